@@ -1,0 +1,56 @@
+// The compile-time value of a key: one of sixteen typed constants.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "zuk/shared/int128.h"
+
+namespace zuk {
+
+// The variants, in declaration order; the order is part of the key's
+// identity (two keys of different kinds are never equal).
+enum class KeyKind : std::uint8_t {
+  String,
+  Bytes,
+  Char,
+  I8,
+  I16,
+  I32,
+  I64,
+  I128,
+  Isize,
+  U8,
+  U16,
+  U32,
+  U64,
+  U128,
+  Usize,
+  Bool,
+};
+
+// A key value. Owns its text and bytes; does not refer to the expression it
+// came from. `Isize`/`Usize` are 64 bits, the pointer width of the host.
+struct ParsedKey {
+  // Alternative i is the payload of `KeyKind(i)`; I64/Isize and U64/Usize
+  // share a C++ type and are told apart by index alone.
+  using Payload = std::variant<std::string, std::vector<std::uint8_t>, char32_t, std::int8_t,
+                               std::int16_t, std::int32_t, std::int64_t, Int128, std::int64_t,
+                               std::uint8_t, std::uint16_t, std::uint32_t, std::uint64_t, Uint128,
+                               std::uint64_t, bool>;
+  Payload payload;
+
+  [[nodiscard]] KeyKind kind() const { return static_cast<KeyKind>(payload.index()); }
+
+  template <KeyKind K, class T>
+  static ParsedKey make(T&& value) {
+    return ParsedKey{Payload(std::in_place_index<static_cast<std::size_t>(K)>,
+                             std::forward<T>(value))};
+  }
+};
+
+}  // namespace zuk

@@ -1,0 +1,41 @@
+// The input records of the four macros: what a parsed invocation holds.
+#pragma once
+
+#include <variant>
+#include <vector>
+
+#include "zuk/macros/parsed_key.h"
+#include "zuk/macros/syntax.h"
+
+namespace zuk {
+
+// One key as written: its value and its tokens.
+struct Key {
+  ParsedKey parsed;
+  TokenRange expr;
+};
+
+// The unit expression `()` that a set supplies as every entry's value. It has
+// no input tokens; it is emitted as an empty parenthesis group with the span
+// the host gives tokens made from text (the call site).
+struct UnitExpr {
+  friend bool operator==(const UnitExpr&, const UnitExpr&) = default;
+};
+
+// A value expression: input tokens as written, or the set's unit value.
+using ValueExpr = std::variant<TokenRange, UnitExpr>;
+
+struct Entry {
+  Key key;
+  ValueExpr value;
+};
+
+struct Map {
+  std::vector<Entry> entries;
+};
+
+struct Set {
+  std::vector<Entry> entries;
+};
+
+}  // namespace zuk

@@ -1,0 +1,90 @@
+// Token trees as a procedural macro receives them, stored flat.
+//
+// A group is an `Open` token, its contents, and a matching `Close` token; the
+// two point at each other through `partner`, so skipping a whole group is O(1).
+// Texts (identifiers without `r#`, literal source text) live in one pooled
+// string per stream, so a stream of a million tokens makes two allocations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zuk {
+
+// Opaque source location owned by the host. The engine only passes ids
+// around; the host adapter (or the lexer's span table) knows what they mean.
+using SpanId = std::uint32_t;
+
+// The span of the whole macro invocation.
+inline constexpr SpanId kCallSite = 0;
+
+enum class TokenKind : std::uint8_t { Ident, Punct, Literal, Open, Close };
+enum class Delimiter : std::uint8_t { Parenthesis, Brace, Bracket, None };
+enum class Spacing : std::uint8_t { Alone, Joint };
+
+struct Token {
+  TokenKind kind = TokenKind::Punct;
+  // Punct: whether it glues to the following punctuation (`=>`, `::`).
+  Spacing spacing = Spacing::Alone;
+  // Open and Close: the group's delimiter.
+  Delimiter delimiter = Delimiter::None;
+  // Ident: written as `r#name`; the text holds `name` alone.
+  bool raw = false;
+  // Punct: the character (always ASCII in Rust's token model).
+  char punct = 0;
+  // Ident and Literal: the slice of `TokenStream::text` holding the text.
+  std::uint32_t text_begin = 0;
+  std::uint32_t text_size = 0;
+  // Ident, Punct, Literal: the token's span. Open: the opening delimiter's
+  // span. Close: the closing delimiter's span.
+  SpanId span = kCallSite;
+  // Open and Close: the span of the whole group, delimiters included.
+  SpanId whole_span = kCallSite;
+  // Open: index of the matching Close. Close: index of the matching Open.
+  std::uint32_t partner = 0;
+};
+
+// A token stream: a flat sequence of token trees, groups bracketed by
+// Open/Close pairs. Indices into `tokens` identify tokens everywhere in the
+// engine (syntax nodes, expression ranges, output splices).
+struct TokenStream {
+  std::vector<Token> tokens;
+  std::string text;
+
+  [[nodiscard]] std::string_view text_of(const Token& token) const {
+    return std::string_view(text).substr(token.text_begin, token.text_size);
+  }
+  [[nodiscard]] std::string_view text_of(std::uint32_t index) const {
+    return text_of(tokens[index]);
+  }
+  [[nodiscard]] std::uint32_t size() const {
+    return static_cast<std::uint32_t>(tokens.size());
+  }
+
+  // Builders. Groups are opened and closed explicitly; `close_group` links
+  // the pair. They do not validate nesting: the lexer and the host adapter
+  // produce balanced streams by construction.
+  std::uint32_t push_ident(std::string_view name, SpanId span, bool raw = false);
+  std::uint32_t push_punct(char ch, Spacing spacing, SpanId span);
+  std::uint32_t push_literal(std::string_view source_text, SpanId span);
+  std::uint32_t open_group(Delimiter delimiter, SpanId open_span, SpanId whole_span);
+  std::uint32_t close_group(std::uint32_t open_index, SpanId close_span);
+};
+
+// Index one past the token tree that starts at `index` (a group is one tree).
+[[nodiscard]] inline std::uint32_t next_tree(const TokenStream& stream, std::uint32_t index) {
+  const Token& token = stream.tokens[index];
+  return token.kind == TokenKind::Open ? token.partner + 1 : index + 1;
+}
+
+// The span an error uses for the token tree starting or ending at `index`:
+// a group counts as one token and is located by its whole span.
+[[nodiscard]] inline SpanId tree_span(const TokenStream& stream, std::uint32_t index) {
+  const Token& token = stream.tokens[index];
+  return (token.kind == TokenKind::Open || token.kind == TokenKind::Close) ? token.whole_span
+                                                                           : token.span;
+}
+
+}  // namespace zuk

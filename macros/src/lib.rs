@@ -1,0 +1,1 @@
+//! The four zuk macros; use them through the `zuk` crate.

@@ -1,0 +1,1 @@
+//! Home of zuk's end-to-end tests (see `tests/`).

@@ -1,0 +1,2 @@
+//! Compile-time perfect-hash maps and sets.
+#![no_std]
