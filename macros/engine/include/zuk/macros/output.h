@@ -1,0 +1,101 @@
+// Token trees the engine hands back to the host, stored flat like the input.
+//
+// An output stream mixes tokens the engine creates (identifiers, punctuation,
+// literals, groups, all carrying the span they are given) with splices: "the
+// input token trees from flat index `first` to `last` go here". Keys and
+// values are re-emitted as splices, so the host adapter can move its own
+// token trees into the output and their spans, hygiene and invisible groups
+// survive untouched.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zuk/macros/syntax.h"
+#include "zuk/macros/token.h"
+
+namespace zuk {
+
+enum class OutputKind : std::uint8_t { Ident, Punct, Literal, Open, Close, Splice };
+
+// How a literal's text becomes a literal token.
+enum class LiteralForm : std::uint8_t {
+  Source,  // the text is the Rust source of one literal
+  String,  // the text is a string value; the literal is that string, quoted
+  U64,     // the text is decimal digits; the literal is `<digits>u64`
+  U32,     // ... `<digits>u32`
+  Usize,   // ... `<digits>usize`
+};
+
+struct OutputToken {
+  OutputKind kind = OutputKind::Punct;
+  // Punct: whether it glues to the following punctuation.
+  Spacing spacing = Spacing::Alone;
+  // Open and Close: the group's delimiter.
+  Delimiter delimiter = Delimiter::None;
+  // Literal: how the text reads.
+  LiteralForm form = LiteralForm::Source;
+  // Ident: written as `r#name`; the text holds `name` alone.
+  bool raw = false;
+  // Punct: the character.
+  char punct = 0;
+  // Ident and Literal: the slice of `Output::text` holding the text.
+  std::uint32_t text_begin = 0;
+  std::uint32_t text_size = 0;
+  // Ident, Punct, Literal: the token's span. Open: the opening delimiter's
+  // span. Close: the closing delimiter's span.
+  SpanId span = kCallSite;
+  // Open and Close: the span of the whole group.
+  SpanId whole_span = kCallSite;
+  // Open: index of the matching Close. Close: index of the matching Open.
+  std::uint32_t partner = 0;
+  // Splice: the input tokens [first, last], whole top-level trees.
+  TokenRange input;
+};
+
+// An output token stream. Builders append at the end; groups are opened and
+// closed explicitly and `close_group` links the pair.
+struct Output {
+  std::vector<OutputToken> tokens;
+  std::string text;
+
+  [[nodiscard]] std::string_view text_of(const OutputToken& token) const {
+    return std::string_view(text).substr(token.text_begin, token.text_size);
+  }
+  [[nodiscard]] std::uint32_t size() const { return static_cast<std::uint32_t>(tokens.size()); }
+
+  void push_ident(std::string_view name, SpanId span);
+  void push_punct(char ch, Spacing spacing, SpanId span);
+  // `::`: a joint `:` followed by an alone `:`.
+  void push_path_separator(SpanId span);
+  void push_literal(LiteralForm form, std::string_view text, SpanId span);
+  // A suffixed decimal literal: `form` is U64, U32 or Usize.
+  void push_integer(LiteralForm form, std::uint64_t value, SpanId span);
+  // The input trees [range.first, range.last], moved by the host adapter.
+  void push_splice(TokenRange range);
+  // Opens a group whose opening, closing and whole spans are all `span`;
+  // returns the index to pass to `close_group`.
+  std::uint32_t open_group(Delimiter delimiter, SpanId span);
+  void close_group(std::uint32_t open_index);
+  // Appends a copy of every tree of `other`.
+  void append(const Output& other);
+};
+
+// Index one past the tree that starts at `index` (a group is one tree, and so
+// is a splice, whatever the number of input trees it stands for).
+[[nodiscard]] inline std::uint32_t next_tree(const Output& output, std::uint32_t index) {
+  const OutputToken& token = output.tokens[index];
+  return token.kind == OutputKind::Open ? token.partner + 1 : index + 1;
+}
+
+// The Rust source text of a literal token: `12u64`, `"message"`, or the
+// source text itself.
+[[nodiscard]] std::string literal_source(const Output& output, const OutputToken& token);
+
+// `value` as the source text of a Rust string literal, escaped the way the
+// host's `Literal::string` does it.
+[[nodiscard]] std::string quote_string(std::string_view value);
+
+}  // namespace zuk

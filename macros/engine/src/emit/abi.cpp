@@ -1,0 +1,88 @@
+#include "zuk/macros/abi.h"
+
+#include <exception>
+#include <new>
+#include <span>
+#include <string_view>
+
+#include "emit/abi_convert.h"
+#include "zuk/macros/pipeline.h"
+#include "zuk/shared/stop.h"
+
+namespace {
+
+using zuk::internal::AbiStorage;
+
+// Used when not even the stop message can be allocated.
+constexpr std::string_view kOutOfMemory = "internal error: out of memory";
+
+ZukOutput stop_output(std::string_view prefix, std::string_view detail) noexcept {
+  ZukOutput out{};
+  out.status = ZUK_STATUS_STOP;
+  try {
+    auto storage = std::make_unique<AbiStorage>();
+    storage->text.reserve(prefix.size() + detail.size());
+    storage->text.append(prefix).append(detail);
+    out.text = storage->text.data();
+    out.text_len = storage->text.size();
+    out.owner = storage.release();
+  } catch (...) {
+    out.text = kOutOfMemory.data();
+    out.text_len = kOutOfMemory.size();
+    out.owner = nullptr;
+  }
+  return out;
+}
+
+ZukOutput run(std::uint32_t macro_kind, const ZukToken* tokens, std::size_t token_count,
+              const char* text, std::size_t text_len) {
+  if (macro_kind > ZUK_MACRO_ORDERED_SET) {
+    zuk::stop("internal error: unknown macro kind " + std::to_string(macro_kind));
+  }
+  if ((tokens == nullptr && token_count != 0) || (text == nullptr && text_len != 0)) {
+    zuk::stop("internal error: malformed input tokens: null buffer");
+  }
+  const std::span<const ZukToken> records =
+      token_count == 0 ? std::span<const ZukToken>() : std::span(tokens, token_count);
+  const std::string_view text_view =
+      text_len == 0 ? std::string_view() : std::string_view(text, text_len);
+
+  const zuk::TokenStream input = zuk::internal::input_from_abi(records, text_view);
+  zuk::Output expansion = zuk::expand(static_cast<zuk::MacroKind>(macro_kind), input);
+  std::unique_ptr<AbiStorage> storage = zuk::internal::output_to_abi(std::move(expansion), input);
+
+  ZukOutput out{};
+  out.status = ZUK_STATUS_TOKENS;
+  out.tokens = storage->tokens.data();
+  out.token_count = storage->tokens.size();
+  out.text = storage->text.data();
+  out.text_len = storage->text.size();
+  out.owner = storage.release();
+  return out;
+}
+
+}  // namespace
+
+extern "C" ZukOutput zuk_expand(uint32_t macro_kind, const ZukToken* tokens, size_t token_count,
+                                const char* text, size_t text_len) {
+  // Nothing may unwind into the host: every exception becomes a stop.
+  try {
+    return run(macro_kind, tokens, token_count, text, text_len);
+  } catch (const zuk::Stop& stopped) {
+    return stop_output(stopped.message(), {});
+  } catch (const std::bad_alloc&) {
+    return stop_output(kOutOfMemory, {});
+  } catch (const std::exception& error) {
+    return stop_output("internal error: ", error.what());
+  } catch (...) {
+    return stop_output("internal error: unknown exception", {});
+  }
+}
+
+extern "C" void zuk_output_free(ZukOutput* output) {
+  if (output == nullptr) {
+    return;
+  }
+  delete static_cast<AbiStorage*>(output->owner);
+  *output = ZukOutput{};
+}

@@ -1,0 +1,167 @@
+#include "zuk/macros/output.h"
+
+#include <charconv>
+#include <iterator>
+
+namespace zuk {
+
+namespace {
+
+std::uint32_t append_text(std::string& pool, std::string_view text) {
+  const auto begin = static_cast<std::uint32_t>(pool.size());
+  pool.append(text);
+  return begin;
+}
+
+std::string_view suffix_of(LiteralForm form) {
+  switch (form) {
+    case LiteralForm::U64:
+      return "u64";
+    case LiteralForm::U32:
+      return "u32";
+    case LiteralForm::Usize:
+      return "usize";
+    case LiteralForm::Source:
+    case LiteralForm::String:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+void Output::push_ident(std::string_view name, SpanId span) {
+  OutputToken token;
+  token.kind = OutputKind::Ident;
+  token.text_begin = append_text(text, name);
+  token.text_size = static_cast<std::uint32_t>(name.size());
+  token.span = span;
+  tokens.push_back(token);
+}
+
+void Output::push_punct(char ch, Spacing spacing, SpanId span) {
+  OutputToken token;
+  token.kind = OutputKind::Punct;
+  token.punct = ch;
+  token.spacing = spacing;
+  token.span = span;
+  tokens.push_back(token);
+}
+
+void Output::push_path_separator(SpanId span) {
+  push_punct(':', Spacing::Joint, span);
+  push_punct(':', Spacing::Alone, span);
+}
+
+void Output::push_literal(LiteralForm form, std::string_view literal_text, SpanId span) {
+  OutputToken token;
+  token.kind = OutputKind::Literal;
+  token.form = form;
+  token.text_begin = append_text(text, literal_text);
+  token.text_size = static_cast<std::uint32_t>(literal_text.size());
+  token.span = span;
+  tokens.push_back(token);
+}
+
+void Output::push_integer(LiteralForm form, std::uint64_t value, SpanId span) {
+  char digits[20];
+  const auto [end, ec] = std::to_chars(std::begin(digits), std::end(digits), value);
+  (void)ec;  // 20 digits always suffice for a 64-bit value
+  push_literal(form, std::string_view(digits, static_cast<std::size_t>(end - digits)), span);
+}
+
+void Output::push_splice(TokenRange range) {
+  OutputToken token;
+  token.kind = OutputKind::Splice;
+  token.input = range;
+  tokens.push_back(token);
+}
+
+std::uint32_t Output::open_group(Delimiter delimiter, SpanId span) {
+  OutputToken token;
+  token.kind = OutputKind::Open;
+  token.delimiter = delimiter;
+  token.span = span;
+  token.whole_span = span;
+  tokens.push_back(token);
+  return size() - 1;
+}
+
+void Output::close_group(std::uint32_t open_index) {
+  OutputToken token = tokens[open_index];
+  token.kind = OutputKind::Close;
+  token.partner = open_index;
+  tokens.push_back(token);
+  tokens[open_index].partner = size() - 1;
+}
+
+void Output::append(const Output& other) {
+  const std::uint32_t token_shift = size();
+  const auto text_shift = static_cast<std::uint32_t>(text.size());
+  text.append(other.text);
+  tokens.reserve(tokens.size() + other.tokens.size());
+  for (OutputToken token : other.tokens) {
+    if (token.kind == OutputKind::Open || token.kind == OutputKind::Close) {
+      token.partner += token_shift;
+    }
+    if (token.kind == OutputKind::Ident || token.kind == OutputKind::Literal) {
+      token.text_begin += text_shift;
+    }
+    tokens.push_back(token);
+  }
+}
+
+std::string literal_source(const Output& output, const OutputToken& token) {
+  const std::string_view text = output.text_of(token);
+  if (token.form == LiteralForm::String) {
+    return quote_string(text);
+  }
+  std::string source(text);
+  source.append(suffix_of(token.form));
+  return source;
+}
+
+std::string quote_string(std::string_view value) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string quoted;
+  quoted.reserve(value.size() + 2);
+  quoted.push_back('"');
+  for (const char ch : value) {
+    const auto byte = static_cast<unsigned char>(ch);
+    switch (ch) {
+      case '"':
+        quoted.append("\\\"");
+        break;
+      case '\\':
+        quoted.append("\\\\");
+        break;
+      case '\n':
+        quoted.append("\\n");
+        break;
+      case '\r':
+        quoted.append("\\r");
+        break;
+      case '\t':
+        quoted.append("\\t");
+        break;
+      case '\0':
+        quoted.append("\\0");
+        break;
+      default:
+        if (byte < 0x20 || byte == 0x7f) {
+          quoted.append("\\u{");
+          if (byte >= 0x10) {
+            quoted.push_back(kHex[byte >> 4]);
+          }
+          quoted.push_back(kHex[byte & 0xf]);
+          quoted.push_back('}');
+        } else {
+          quoted.push_back(ch);
+        }
+    }
+  }
+  quoted.push_back('"');
+  return quoted;
+}
+
+}  // namespace zuk
