@@ -23,7 +23,13 @@ inline constexpr std::string_view kUnexpectedToken = "unexpected token";
 
 // Stops of key evaluation (fatal, reported as the host call's failure
 // message). The generator declares its own, "failed to solve ZUK".
+// A key literal whose digits its type cannot hold stops the invocation with
+// the report a Rust `unwrap()` of the failed digit parse gives, so users meet
+// the same text as from other macros:
+// called `Result::unwrap()` on an `Err` value: Error("<reason>")
+inline constexpr std::string_view kUnwrapOnErr = "called `Result::unwrap()` on an `Err` value";
 inline constexpr std::string_view kNumberTooLarge = "number too large to fit in target type";
 inline constexpr std::string_view kInvalidDigit = "invalid digit found in string";
+inline constexpr std::string_view kEmptyDigits = "cannot parse integer from empty string";
 
 }  // namespace zuk::messages

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "zuk/shared/hash.h"
 #include "zuk/shared/int128.h"
 
 namespace zuk {
@@ -38,19 +39,37 @@ enum class KeyKind : std::uint8_t {
 struct ParsedKey {
   // Alternative i is the payload of `KeyKind(i)`; I64/Isize and U64/Usize
   // share a C++ type and are told apart by index alone.
-  using Payload = std::variant<std::string, std::vector<std::uint8_t>, char32_t, std::int8_t,
-                               std::int16_t, std::int32_t, std::int64_t, Int128, std::int64_t,
-                               std::uint8_t, std::uint16_t, std::uint32_t, std::uint64_t, Uint128,
-                               std::uint64_t, bool>;
+  using Payload =
+      std::variant<std::string, std::vector<std::uint8_t>, char32_t, std::int8_t, std::int16_t,
+                   std::int32_t, std::int64_t, Int128, std::int64_t, std::uint8_t, std::uint16_t,
+                   std::uint32_t, std::uint64_t, Uint128, std::uint64_t, bool>;
   Payload payload;
 
   [[nodiscard]] KeyKind kind() const { return static_cast<KeyKind>(payload.index()); }
 
   template <KeyKind K, class T>
   static ParsedKey make(T&& value) {
-    return ParsedKey{Payload(std::in_place_index<static_cast<std::size_t>(K)>,
-                             std::forward<T>(value))};
+    return ParsedKey{
+        Payload(std::in_place_index<static_cast<std::size_t>(K)>, std::forward<T>(value))};
   }
+
+  // Key identity: the same variant and a byte-identical payload. No
+  // normalisation: `"a"` and `b"a"` differ, and so do `1u8` and `1u16`.
+  friend bool operator==(const ParsedKey&, const ParsedKey&) = default;
 };
+
+// A general-purpose hash that agrees with `==`, for hash containers of keys.
+// Not the table's key hash (that is `zuk_hash`, which ignores the variant).
+struct ParsedKeyHash {
+  [[nodiscard]] std::size_t operator()(const ParsedKey& key) const noexcept;
+};
+
+// The table's hash input of a key: its payload's bytes alone, with no
+// variant tag, exactly what the runtime hashes for the compiled key. So `"a"`
+// and `b"a"`, or `1u8` and `true`, feed the same bytes.
+template <HashSink Sink>
+void zuk_hash(const ParsedKey& key, Sink& sink) {
+  std::visit([&sink](const auto& value) { zuk_hash(value, sink); }, key.payload);
+}
 
 }  // namespace zuk

@@ -38,4 +38,16 @@ struct Set {
   std::vector<Entry> entries;
 };
 
+// A key and an entry hash as their value alone: the tokens of the key and
+// the value play no part, so the table search runs on entries directly.
+template <HashSink Sink>
+void zuk_hash(const Key& key, Sink& sink) {
+  zuk_hash(key.parsed, sink);
+}
+
+template <HashSink Sink>
+void zuk_hash(const Entry& entry, Sink& sink) {
+  zuk_hash(entry.key, sink);
+}
+
 }  // namespace zuk

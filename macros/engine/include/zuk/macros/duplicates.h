@@ -1,0 +1,18 @@
+// Rejection of repeated keys.
+#pragma once
+
+#include <span>
+
+#include "zuk/macros/diagnostic.h"
+#include "zuk/macros/records.h"
+#include "zuk/macros/token.h"
+
+namespace zuk {
+
+// Succeeds when no two entries have equal `key.parsed` values; otherwise
+// fails with "duplicate key" at the first entry, in source order, that
+// repeats an earlier key. The error spans that key's top-level tokens of
+// `stream` (a group counts as one token). Linear in the entry count.
+[[nodiscard]] Status check_duplicates(const TokenStream& stream, std::span<const Entry> entries);
+
+}  // namespace zuk
