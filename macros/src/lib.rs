@@ -1,1 +1,80 @@
-//! The four zuk macros; use them through the `zuk` crate.
+//! The four zuk macros; use them through the `zuk` crate, which re-exports
+//! them next to the types they build.
+//!
+//! Each macro hands its argument tokens to the C++ engine compiled into this
+//! crate (parse, evaluate the keys, reject duplicates, search the perfect hash
+//! table, emit) and gives its answer back to rustc. Bad input becomes a
+//! `compile_error!` at the offending tokens.
+
+mod abi;
+mod adapter;
+
+use proc_macro::TokenStream;
+
+use abi::MacroKind;
+
+/// Builds a `zuk::Map`: a static perfect-hash map from `key => value` entries.
+///
+/// Keys are literals: strings (`"a"`, `r"a"`), byte strings (`b"a"`, also as
+/// `*b"a"`), arrays of byte values (`[1, 2u8]`), characters, integers with a
+/// type suffix (`5u8`, `-3i64`), `true` and `false`; keys passed in through
+/// `macro_rules!` fragments work too. Values are any expressions of one type;
+/// they are not evaluated by the macro. A trailing comma is allowed.
+///
+/// ```ignore
+/// static STATUS: zuk::Map<&'static str, u16> = zuk::zuk_map! {
+///     "ok" => 200,
+///     "not found" => 404,
+/// };
+/// assert_eq!(STATUS.get("ok"), Some(&200));
+/// ```
+///
+/// Two keys with the same value (`"a"` and `"\x61"`) are a compile error
+/// ("duplicate key"), and so is any other key expression ("unsupported key
+/// expression"). An integer literal too large for its type, or keys that feed
+/// the same bytes to the hash (such as `"a"` and `b"a"` in one table), make
+/// the macro fail with a message.
+#[proc_macro]
+pub fn zuk_map(input: TokenStream) -> TokenStream {
+    adapter::expand(MacroKind::Map, input)
+}
+
+/// Builds a `zuk::Set`: a static perfect-hash set of comma-separated keys.
+///
+/// Keys follow the rules of [`zuk_map!`].
+///
+/// ```ignore
+/// static KEYWORDS: zuk::Set<&'static str> = zuk::zuk_set! { "fn", "let", "match" };
+/// assert!(KEYWORDS.contains("let"));
+/// ```
+#[proc_macro]
+pub fn zuk_set(input: TokenStream) -> TokenStream {
+    adapter::expand(MacroKind::Set, input)
+}
+
+/// Builds a `zuk::OrderedMap`: like [`zuk_map!`], but iteration yields the
+/// entries in the order they are written.
+///
+/// ```ignore
+/// static STEPS: zuk::OrderedMap<&'static str, u8> = zuk::zuk_ordered_map! {
+///     "parse" => 1,
+///     "check" => 2,
+/// };
+/// assert_eq!(STEPS.keys().copied().collect::<Vec<_>>(), ["parse", "check"]);
+/// ```
+#[proc_macro]
+pub fn zuk_ordered_map(input: TokenStream) -> TokenStream {
+    adapter::expand(MacroKind::OrderedMap, input)
+}
+
+/// Builds a `zuk::OrderedSet`: like [`zuk_set!`], but iteration yields the
+/// keys in the order they are written.
+///
+/// ```ignore
+/// static PRIMES: zuk::OrderedSet<u32> = zuk::zuk_ordered_set! { 2u32, 3u32, 5u32 };
+/// assert_eq!(PRIMES.iter().copied().collect::<Vec<_>>(), [2, 3, 5]);
+/// ```
+#[proc_macro]
+pub fn zuk_ordered_set(input: TokenStream) -> TokenStream {
+    adapter::expand(MacroKind::OrderedSet, input)
+}
