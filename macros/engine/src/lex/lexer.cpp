@@ -1,0 +1,328 @@
+#include "zuk/macros/lexer.h"
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "lex/escape.h"
+#include "lex/lexer_internal.h"
+#include "lex/unicode.h"
+
+namespace zuk {
+
+namespace internal {
+
+Decoded Lexer::at(std::size_t pos) const {
+  if (pos >= src_.size()) return {kEof, 0};
+  const auto byte = static_cast<unsigned char>(src_[pos]);
+  if (byte < 0x80) return {byte, 1};
+  return decode_utf8(src_, pos);
+}
+
+SpanId Lexer::span(std::size_t begin, std::size_t end) {
+  return out_.source_map.add(
+      ByteRange{static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)});
+}
+
+void Lexer::fail(std::string message, std::size_t begin, std::size_t end) {
+  const SpanId id = span(begin, end);
+  out_.error = Error{std::move(message), id, id};
+}
+
+void Lexer::push_literal_text(std::size_t begin, std::size_t end) {
+  const std::string_view text = src_.substr(begin, end - begin);
+  if (text.find('\r') == std::string_view::npos) {
+    out_.stream.push_literal(text, span(begin, end));
+    return;
+  }
+  // rustc turns CRLF into LF before lexing, so literal texts never hold one.
+  std::string normalized;
+  normalized.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    normalized.push_back(text[i]);
+  }
+  out_.stream.push_literal(normalized, span(begin, end));
+}
+
+bool Lexer::starts_punct(std::size_t pos) const {
+  if (pos >= src_.size()) return false;
+  const char c = src_[pos];
+  if (!is_punct_char(c)) return false;
+  // `//` and `/*` start comments, which count as whitespace.
+  if (c == '/' && pos + 1 < src_.size() && (src_[pos + 1] == '/' || src_[pos + 1] == '*')) {
+    return false;
+  }
+  return true;
+}
+
+void Lexer::punct() {
+  const char c = src_[pos_];
+  const Spacing spacing = starts_punct(pos_ + 1) ? Spacing::Joint : Spacing::Alone;
+  out_.stream.push_punct(c, spacing, span(pos_, pos_ + 1));
+  ++pos_;
+}
+
+void Lexer::open(Delimiter delimiter, std::size_t size) {
+  const std::uint32_t index = out_.stream.open_group(delimiter, span(pos_, pos_ + size), kCallSite);
+  stack_.push_back(OpenGroup{index, static_cast<std::uint32_t>(pos_)});
+  pos_ += size;
+}
+
+void Lexer::close(Delimiter delimiter, std::size_t size) {
+  const std::string shown(src_.substr(pos_, size));
+  if (stack_.empty()) {
+    fail("unexpected closing delimiter: `" + shown + "`", pos_, pos_ + size);
+    return;
+  }
+  const OpenGroup group = stack_.back();
+  if (out_.stream.tokens[group.token].delimiter != delimiter) {
+    fail("mismatched closing delimiter: `" + shown + "`", pos_, pos_ + size);
+    return;
+  }
+  stack_.pop_back();
+  out_.stream.tokens[group.token].whole_span = span(group.begin, pos_ + size);
+  out_.stream.close_group(group.token, span(pos_, pos_ + size));
+  pos_ += size;
+}
+
+std::size_t Lexer::eat_identifier_rest(std::size_t pos) const {
+  while (pos < src_.size()) {
+    const auto byte = static_cast<unsigned char>(src_[pos]);
+    if (byte < 0x80) {
+      if (!is_id_continue(byte)) break;
+      ++pos;
+      continue;
+    }
+    const Decoded d = decode_utf8(src_, pos);
+    if (!is_id_continue(d.c)) break;
+    pos += d.size;
+  }
+  return pos;
+}
+
+std::size_t Lexer::eat_suffix(std::size_t pos) const {
+  const Decoded d = at(pos);
+  if (d.size == 0 || !is_id_start(d.c)) return pos;
+  return eat_identifier_rest(pos + d.size);
+}
+
+void Lexer::identifier() {
+  const std::size_t begin = pos_;
+  pos_ = eat_identifier_rest(pos_ + at(pos_).size);
+  const char32_t next = at(pos_).c;
+  if (next == '#' || next == '"' || next == '\'') {
+    fail("prefix `" + std::string(src_.substr(begin, pos_ - begin)) + "` is unknown", begin, pos_);
+    return;
+  }
+  out_.stream.push_ident(src_.substr(begin, pos_ - begin), span(begin, pos_));
+}
+
+namespace {
+
+// Path-segment keywords and `_` have a meaning a raw identifier cannot keep.
+bool can_be_raw(std::string_view name) {
+  return name != "_" && name != "self" && name != "Self" && name != "super" && name != "crate";
+}
+
+}  // namespace
+
+void Lexer::raw_identifier() {
+  const std::size_t begin = pos_;
+  const std::size_t name_begin = pos_ + 2;
+  pos_ = eat_identifier_rest(name_begin + at(name_begin).size);
+  const std::string_view name = src_.substr(name_begin, pos_ - name_begin);
+  if (!can_be_raw(name)) {
+    fail("`" + std::string(name) + "` cannot be a raw identifier", begin, pos_);
+    return;
+  }
+  out_.stream.push_ident(name, span(begin, pos_), /*raw=*/true);
+}
+
+void Lexer::lifetime_or_char() {
+  const std::size_t begin = pos_;
+  const Decoded first = at(pos_ + 1);
+  const Decoded second = at(pos_ + 1 + first.size);
+  const bool can_be_lifetime = second.c != '\'' && first.size != 0 &&
+                               (is_id_start(first.c) || (first.c >= '0' && first.c <= '9'));
+  if (!can_be_lifetime) {
+    quoted_single(begin, begin + 1, QuoteMode::Char);
+    return;
+  }
+  if (first.c == 'r' && second.c == '#' && is_id_start(at(pos_ + 3).c)) {
+    // 'r#name: a raw lifetime.
+    pos_ = eat_identifier_rest(pos_ + 3 + at(pos_ + 3).size);
+    const std::string_view name = src_.substr(begin + 3, pos_ - begin - 3);
+    if (!can_be_raw(name)) {
+      fail("`" + std::string(name) + "` cannot be a raw lifetime", begin, pos_);
+      return;
+    }
+    const SpanId id = span(begin, pos_);
+    out_.stream.push_punct('\'', Spacing::Joint, id);
+    out_.stream.push_ident(name, id, /*raw=*/true);
+    return;
+  }
+  const bool starts_with_number = first.c >= '0' && first.c <= '9';
+  pos_ = eat_identifier_rest(pos_ + 1 + first.size);
+  const char32_t next = at(pos_).c;
+  if (next == '\'') {
+    // `'ab'`: a character literal of several characters, which the escape
+    // check rejects with rustc's message.
+    ++pos_;
+    check_quoted(begin, begin + 1, pos_ - 1, QuoteMode::Char);
+    if (!failed()) push_literal_text(begin, pos_);
+    return;
+  }
+  if (next == '#' && !starts_with_number) {
+    fail("prefix `" + std::string(src_.substr(begin, pos_ - begin)) + "` is unknown", begin, pos_);
+    return;
+  }
+  if (starts_with_number) {
+    fail("lifetimes cannot start with a number", begin, pos_);
+    return;
+  }
+  // A lifetime reaches a proc macro as a joint `'` and an identifier, both
+  // with the lifetime's span.
+  const SpanId id = span(begin, pos_);
+  out_.stream.push_punct('\'', Spacing::Joint, id);
+  out_.stream.push_ident(src_.substr(begin + 1, pos_ - begin - 1), id);
+}
+
+void Lexer::run() {
+  while (pos_ < src_.size() && !failed()) {
+    const char c = src_[pos_];
+    switch (c) {
+      case ' ':
+      case '\t':
+      case '\n':
+      case '\v':
+      case '\f':
+      case '\r':
+        ++pos_;
+        break;
+      case '/':
+        if (pos_ + 1 < src_.size() && src_[pos_ + 1] == '/') {
+          line_comment();
+        } else if (pos_ + 1 < src_.size() && src_[pos_ + 1] == '*') {
+          block_comment();
+        } else {
+          punct();
+        }
+        break;
+      case '(':
+        open(Delimiter::Parenthesis, 1);
+        break;
+      case '[':
+        open(Delimiter::Bracket, 1);
+        break;
+      case '{':
+        open(Delimiter::Brace, 1);
+        break;
+      case ')':
+        close(Delimiter::Parenthesis, 1);
+        break;
+      case ']':
+        close(Delimiter::Bracket, 1);
+        break;
+      case '}':
+        close(Delimiter::Brace, 1);
+        break;
+      case '"':
+        quoted_double(pos_, pos_ + 1, QuoteMode::Str);
+        break;
+      case '\'':
+        lifetime_or_char();
+        break;
+      case 'r':
+      case 'b':
+      case 'c':
+        prefixed();
+        break;
+      default:
+        if (c >= '0' && c <= '9') {
+          number();
+        } else if (is_punct_char(c)) {
+          punct();
+        } else {
+          other();
+        }
+        break;
+    }
+  }
+  if (!failed() && !stack_.empty()) {
+    const OpenGroup& group = stack_.back();
+    const ByteRange open = out_.source_map.range(out_.stream.tokens[group.token].span);
+    fail("unclosed delimiter", open.begin, open.end);
+  }
+}
+
+void Lexer::prefixed() {
+  const char c = src_[pos_];
+  const char32_t first = at(pos_ + 1).c;
+  const char32_t second = first == kEof ? kEof : at(pos_ + 2).c;
+  if (c == 'r') {
+    if (first == '#' && is_id_start(second)) {
+      raw_identifier();
+    } else if (first == '#' || first == '"') {
+      quoted_raw(pos_, pos_ + 1, QuoteMode::RawStr);
+    } else {
+      identifier();
+    }
+    return;
+  }
+  const bool byte = c == 'b';
+  if (byte && first == '\'') {
+    quoted_single(pos_, pos_ + 2, QuoteMode::Byte);
+  } else if (first == '"') {
+    quoted_double(pos_, pos_ + 2, byte ? QuoteMode::ByteStr : QuoteMode::CStr);
+  } else if (first == 'r' && (second == '"' || second == '#')) {
+    quoted_raw(pos_, pos_ + 2, byte ? QuoteMode::RawByteStr : QuoteMode::RawCStr);
+  } else {
+    identifier();
+  }
+}
+
+void Lexer::other() {
+  const Decoded d = at(pos_);
+  if (is_whitespace(d.c)) {
+    pos_ += d.size;
+  } else if (options_.invisible_group_markers && d.c == kInvisibleOpen) {
+    open(Delimiter::None, d.size);
+  } else if (options_.invisible_group_markers && d.c == kInvisibleClose) {
+    close(Delimiter::None, d.size);
+  } else if (is_id_start(d.c)) {
+    identifier();
+  } else {
+    fail("unknown start of token: " + escape_for_message(d.c), pos_, pos_ + d.size);
+  }
+}
+
+}  // namespace internal
+
+Lexed lex(std::string_view source, LexOptions options) {
+  Lexed out;
+  if (source.size() >= std::numeric_limits<std::uint32_t>::max()) {
+    out.error = Error{"source text of 4 GiB or more is not supported", kCallSite, kCallSite};
+    return out;
+  }
+  out.source_map = SourceMap(std::string(source));
+  const std::size_t invalid = internal::find_invalid_utf8(source);
+  if (invalid != source.size()) {
+    const SpanId id = out.source_map.add(
+        ByteRange{static_cast<std::uint32_t>(invalid), static_cast<std::uint32_t>(invalid + 1)});
+    out.error = Error{"stream did not contain valid UTF-8", id, id};
+    return out;
+  }
+  // Typical macro input has a token every three or four bytes; reserving
+  // up front keeps a big input from copying its token vector while growing.
+  const std::size_t expected_tokens = source.size() / 3 + 16;
+  out.stream.tokens.reserve(expected_tokens);
+  out.stream.text.reserve(source.size());
+  out.source_map.reserve(expected_tokens + 1);
+  // Lex the map's own copy so that views into it stay valid.
+  internal::Lexer lexer(out.source_map.source(), options, out);
+  lexer.run();
+  return out;
+}
+
+}  // namespace zuk

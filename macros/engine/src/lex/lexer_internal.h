@@ -1,0 +1,113 @@
+// The lexer's state machine, shared by the files of src/lex/.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lex/escape.h"
+#include "lex/unicode.h"
+#include "zuk/macros/lexer.h"
+
+namespace zuk::internal {
+
+// Past the last character; never a scalar value.
+inline constexpr char32_t kEof = 0x110000;
+inline constexpr char32_t kInvisibleOpen = 0x27EA;   // ⟪
+inline constexpr char32_t kInvisibleClose = 0x27EB;  // ⟫
+
+// The characters Rust's token model has as punctuation (`'` aside, which
+// only appears as part of a lifetime).
+inline bool is_punct_char(char c) {
+  switch (c) {
+    case '=':
+    case '<':
+    case '>':
+    case '!':
+    case '~':
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '%':
+    case '^':
+    case '&':
+    case '|':
+    case '@':
+    case '.':
+    case ',':
+    case ';':
+    case ':':
+    case '#':
+    case '$':
+    case '?':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Scans valid UTF-8 source left to right in one pass, pushing tokens into
+// `out.stream` and spans into `out.source_map`. Nesting is an explicit stack,
+// never recursion. Stops at the first error (`out.error`).
+class Lexer {
+ public:
+  Lexer(std::string_view src, LexOptions options, Lexed& out)
+      : src_(src), options_(options), out_(out) {
+    // A byte-order mark at the very start is not part of the text.
+    if (src_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
+  }
+
+  void run();
+
+ private:
+  struct OpenGroup {
+    std::uint32_t token;  // index of the Open token
+    std::uint32_t begin;  // byte offset of the opening delimiter
+  };
+
+  [[nodiscard]] bool failed() const { return out_.error.has_value(); }
+  // The character at `pos`, or {kEof, 0} past the end.
+  [[nodiscard]] Decoded at(std::size_t pos) const;
+  SpanId span(std::size_t begin, std::size_t end);
+  void fail(std::string message, std::size_t begin, std::size_t end);
+  // Pushes the source bytes [begin, end) as a literal token.
+  void push_literal_text(std::size_t begin, std::size_t end);
+
+  // Whether a punctuation token starts at `pos` (for joint spacing).
+  [[nodiscard]] bool starts_punct(std::size_t pos) const;
+  [[nodiscard]] std::size_t eat_identifier_rest(std::size_t pos) const;
+  [[nodiscard]] std::size_t eat_suffix(std::size_t pos) const;
+
+  void punct();
+  void open(Delimiter delimiter, std::size_t size);
+  void close(Delimiter delimiter, std::size_t size);
+  void identifier();
+  void raw_identifier();
+  void prefixed();  // at `r`, `b` or `c`
+  void lifetime_or_char();
+  void other();  // non-ASCII and unknown characters
+  void number();
+  void line_comment();
+  void block_comment();
+  void doc_comment(std::string_view content, bool inner, std::size_t begin, std::size_t end);
+
+  // Literals. `begin` is the literal's first byte, `body` the first byte
+  // after its opening quote (and, for raw forms, after the `r`).
+  void quoted_double(std::size_t begin, std::size_t body, QuoteMode mode);
+  void quoted_single(std::size_t begin, std::size_t body, QuoteMode mode);
+  void quoted_raw(std::size_t begin, std::size_t after_r, QuoteMode mode);
+  // Runs the escape check over the body [body, body_end) and reports its
+  // first problem.
+  void check_quoted(std::size_t begin, std::size_t body, std::size_t body_end, QuoteMode mode);
+
+  std::string_view src_;
+  LexOptions options_;
+  Lexed& out_;
+  std::size_t pos_ = 0;
+  std::vector<OpenGroup> stack_;
+};
+
+}  // namespace zuk::internal
