@@ -148,6 +148,23 @@ fn hash_bytes(bytes: &[u8], hash_key: u64) -> Hashes {
     Hashes::from_output(state.finish(load_partial(tail), bytes.len() as u64))
 }
 
+/// The one-shot hash of a number whose hash input is its `n` little-endian
+/// bytes; `bits` is the value zero-extended from `n` bytes. The SipHash words
+/// come from the value itself rather than from memory.
+#[inline(always)]
+fn hash_number(bits: u128, n: u64, hash_key: u64) -> Hashes {
+    let mut state = State::new(0, hash_key);
+    let mut tail = bits as u64;
+    if n >= 8 {
+        state.compress(tail);
+        tail = 0;
+    }
+    if n == 16 {
+        state.compress((bits >> 64) as u64);
+    }
+    Hashes::from_output(state.finish(tail, n))
+}
+
 /// Streaming SipHash-1-3 with 128-bit output under the key `(0, hash_key)`.
 ///
 /// Bytes may arrive in any number of pieces; only their concatenation counts.
@@ -326,17 +343,18 @@ impl_bytes!(
 
 // Integers feed their little-endian bytes; pointer-sized ones are widened to
 // 64 bits first, because tables are built on a 64-bit host whatever the
-// target.
+// target. `$unsigned` is the unsigned type of the hashed width.
 macro_rules! impl_integer {
-    ($($ty:ty => $as:ty),* $(,)?) => {$(
+    ($($ty:ty => $unsigned:ty),* $(,)?) => {$(
         impl ZukHash for $ty {
             #[inline]
             fn zuk_hash(&self, hasher: &mut SipHasher13) {
-                hasher.write(&(*self as $as).to_le_bytes());
+                hasher.write(&(*self as $unsigned).to_le_bytes());
             }
             #[inline]
             fn zuk_hash_with(&self, hash_key: u64) -> Hashes {
-                hash_bytes(&(*self as $as).to_le_bytes(), hash_key)
+                const WIDTH: u64 = core::mem::size_of::<$unsigned>() as u64;
+                hash_number(*self as $unsigned as u128, WIDTH, hash_key)
             }
         }
     )*};
@@ -344,7 +362,7 @@ macro_rules! impl_integer {
 
 impl_integer!(
     u8 => u8, u16 => u16, u32 => u32, u64 => u64, u128 => u128, usize => u64,
-    i8 => i8, i16 => i16, i32 => i32, i64 => i64, i128 => i128, isize => i64,
+    i8 => u8, i16 => u16, i32 => u32, i64 => u64, i128 => u128, isize => u64,
 );
 
 /// One byte, 1 or 0.

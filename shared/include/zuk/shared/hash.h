@@ -138,14 +138,19 @@ struct SipState {
           static_cast<std::uint32_t>(h2)};
 }
 
-// The `N` bytes of `value`, little-endian. Shifts rather than a memcpy of the
-// object so the result does not depend on the host's byte order; compilers
-// turn it into one store.
-template <std::size_t N, class U>
-[[nodiscard]] constexpr std::array<std::uint8_t, N> le_bytes(U value) noexcept {
-  std::array<std::uint8_t, N> out{};
-  for (std::size_t i = 0; i < N; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
-  return out;
+// The bytes of the unsigned `value`, little-endian. On a little-endian host
+// that is the object representation, which compilers store in one move; a
+// byte loop here would be stored bytewise and then stall the wide reload.
+template <class U>
+[[nodiscard]] constexpr std::array<std::uint8_t, sizeof(U)> le_bytes(U value) noexcept {
+  if constexpr (std::endian::native == std::endian::little) {
+    return std::bit_cast<std::array<std::uint8_t, sizeof(U)>>(value);
+  } else {
+    std::array<std::uint8_t, sizeof(U)> out{};
+    for (std::size_t i = 0; i < sizeof(U); ++i)
+      out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    return out;
+  }
 }
 
 template <class T>
@@ -258,7 +263,7 @@ requires(internal::is_byte_span_v<T> || internal::is_byte_array_v<T> ||
 // complement for signed types.
 template <internal::SmallInteger T, HashSink Sink>
 void zuk_hash(const T& value, Sink& sink) {
-  const auto bytes = internal::le_bytes<sizeof(T)>(static_cast<std::make_unsigned_t<T>>(value));
+  const auto bytes = internal::le_bytes(static_cast<std::make_unsigned_t<T>>(value));
   sink.write(bytes.data(), bytes.size());
 }
 
@@ -266,7 +271,7 @@ void zuk_hash(const T& value, Sink& sink) {
 template <class T, HashSink Sink>
 requires(std::same_as<T, Int128> || std::same_as<T, Uint128>) void zuk_hash(const T& value,
                                                                             Sink& sink) {
-  const auto bytes = internal::le_bytes<16>(static_cast<Uint128>(value));
+  const auto bytes = internal::le_bytes(static_cast<Uint128>(value));
   sink.write(bytes.data(), bytes.size());
 }
 
@@ -282,7 +287,7 @@ void zuk_hash(const T& value, Sink& sink) {
 template <class T, HashSink Sink>
 requires std::same_as<T, char32_t>
 void zuk_hash(const T& value, Sink& sink) {
-  const auto bytes = internal::le_bytes<4>(static_cast<std::uint32_t>(value));
+  const auto bytes = internal::le_bytes(static_cast<std::uint32_t>(value));
   sink.write(bytes.data(), bytes.size());
 }
 
@@ -304,12 +309,57 @@ concept ZukHash = requires(const T& value, SipHasher13& hasher) {
   return internal::split(out.h1, out.h2);
 }
 
+namespace internal {
+
+// A number's hash input is its N little-endian bytes, so its SipHash words can
+// be taken from the value itself instead of from memory. `bits` is the value
+// zero-extended from N bytes.
+template <std::size_t N>
+[[nodiscard]] constexpr Hashes hash_number(Uint128 bits, std::uint64_t hash_key) noexcept {
+  static_assert(N == 1 || N == 2 || N == 4 || N == 8 || N == 16);
+  auto state = SipState::keyed(0, hash_key);
+  std::uint64_t tail = static_cast<std::uint64_t>(bits);
+  if constexpr (N >= 8) {
+    state.compress(tail);
+    tail = 0;
+  }
+  if constexpr (N == 16) state.compress(static_cast<std::uint64_t>(bits >> 64));
+  const auto out = state.finish(tail, N);
+  return split(out.h1, out.h2);
+}
+
+// Types that compute their whole `Hashes` themselves, typically by handing a
+// contiguous payload to `hash` (see `hash`).
+template <class T>
+concept HasOwnHashWith = requires(const T& value, std::uint64_t hash_key) {
+  { zuk_hash_with(value, hash_key) } -> std::same_as<Hashes>;
+};
+
+}  // namespace internal
+
 // The `Hashes` of `value` under `hash_key`: g = h1 >> 32, f1 = low half of h1,
 // f2 = low half of h2.
+//
+// Text, bytes and numbers take a one-shot path without the streaming hasher.
+// A type of another namespace may take it too by providing, next to its
+// `zuk_hash`, a `Hashes zuk_hash_with(const T&, std::uint64_t hash_key)` found
+// by argument-dependent lookup (a variant, say, calling `zuk::hash` on its
+// payload); it must equal hashing what `zuk_hash` writes, and must not call
+// `hash` on its own type.
 template <ZukHash T>
 [[nodiscard]] Hashes hash(const T& value, std::uint64_t hash_key) noexcept {
-  if constexpr (internal::is_contiguous_bytes_v<T>) {
+  if constexpr (internal::HasOwnHashWith<T>) {
+    return zuk_hash_with(value, hash_key);
+  } else if constexpr (internal::is_contiguous_bytes_v<T>) {
     return hash_bytes(reinterpret_cast<const std::uint8_t*>(value.data()), value.size(), hash_key);
+  } else if constexpr (internal::SmallInteger<T>) {
+    return internal::hash_number<sizeof(T)>(static_cast<std::make_unsigned_t<T>>(value), hash_key);
+  } else if constexpr (std::same_as<T, Int128> || std::same_as<T, Uint128>) {
+    return internal::hash_number<16>(static_cast<Uint128>(value), hash_key);
+  } else if constexpr (std::same_as<T, bool>) {
+    return internal::hash_number<1>(value ? 1 : 0, hash_key);
+  } else if constexpr (std::same_as<T, char32_t>) {
+    return internal::hash_number<4>(static_cast<std::uint32_t>(value), hash_key);
   } else {
     SipHasher13 hasher(hash_key);
     zuk_hash(value, hasher);

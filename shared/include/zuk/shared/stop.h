@@ -21,6 +21,8 @@ class Stop final : public std::exception {
 };
 
 // Ends the invocation with `message`.
-[[noreturn]] inline void stop(std::string message) { throw Stop(std::move(message)); }
+[[noreturn]] inline void stop(std::string message) {
+  throw Stop(std::move(message));
+}
 
 }  // namespace zuk
