@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -273,6 +274,45 @@ TEST(Hash, CompositeKeysHashTheirConcatenatedInput) {
   const std::vector<std::uint8_t> joined{'a', 'b', 'c', 'd', 'e', 1, 2, 3, 4};
   for (const std::uint64_t key : {0ULL, 1ULL, ~0ULL}) {
     EXPECT_EQ(zuk::hash(pair, key), zuk::hash(joined, key));
+  }
+}
+
+// A variant key that also provides the one-shot hook, the pattern of the
+// engine's key value: `hash` must take the hook, and the hook must agree with
+// what the streaming `zuk_hash` writes for every alternative.
+struct VariantKey {
+  std::variant<std::string, std::vector<std::uint8_t>, std::int16_t, Uint128, bool, char32_t>
+      payload;
+};
+template <class Sink>
+void zuk_hash(const VariantKey& key, Sink& sink) {
+  std::visit([&sink](const auto& value) { zuk::zuk_hash(value, sink); }, key.payload);
+}
+zuk::Hashes zuk_hash_with(const VariantKey& key, std::uint64_t hash_key) {
+  return std::visit([hash_key](const auto& value) { return zuk::hash(value, hash_key); },
+                    key.payload);
+}
+
+TEST(Hash, OneShotHookAgreesWithStreaming) {
+  static_assert(zuk::internal::HasOwnHashWith<VariantKey>);
+  const VariantKey keys[] = {
+      {std::string("nine byte")},
+      {std::vector<std::uint8_t>{0xff, 0}},
+      {std::int16_t{-2}},
+      {~Uint128{0} >> 1},
+      {true},
+      {U'\U0001F980'},
+  };
+  for (const VariantKey& key : keys) {
+    for (const std::uint64_t hash_key : {0ULL, 1ULL, ~0ULL}) {
+      zuk::SipHasher13 hasher(hash_key);
+      zuk_hash(key, hasher);
+      const auto out = hasher.finish();
+      const zuk::Hashes streamed{static_cast<std::uint32_t>(out.h1 >> 32),
+                                 static_cast<std::uint32_t>(out.h1),
+                                 static_cast<std::uint32_t>(out.h2)};
+      EXPECT_EQ(zuk::hash(key, hash_key), streamed) << key.payload.index();
+    }
   }
 }
 
