@@ -111,11 +111,26 @@ void Lexer::identifier() {
   const std::size_t begin = pos_;
   pos_ = eat_identifier_rest(pos_ + at(pos_).size);
   const char32_t next = at(pos_).c;
+  if (is_emoji(next)) {
+    invalid_identifier(begin);
+    return;
+  }
   if (next == '#' || next == '"' || next == '\'') {
     fail("prefix `" + std::string(src_.substr(begin, pos_ - begin)) + "` is unknown", begin, pos_);
     return;
   }
   out_.stream.push_ident(src_.substr(begin, pos_ - begin), span(begin, pos_));
+}
+
+void Lexer::invalid_identifier(std::size_t begin) {
+  constexpr char32_t kZeroWidthJoiner = 0x200D;
+  while (true) {
+    const Decoded d = at(pos_);
+    if (d.size == 0 || !(is_id_continue(d.c) || is_emoji(d.c) || d.c == kZeroWidthJoiner)) break;
+    pos_ += d.size;
+  }
+  fail("identifiers cannot contain emoji: `" + std::string(src_.substr(begin, pos_ - begin)) + "`",
+       begin, pos_);
 }
 
 namespace {
@@ -292,6 +307,8 @@ void Lexer::other() {
     close(Delimiter::None, d.size);
   } else if (is_id_start(d.c)) {
     identifier();
+  } else if (is_emoji(d.c)) {
+    invalid_identifier(pos_);
   } else {
     fail("unknown start of token: " + escape_for_message(d.c), pos_, pos_ + d.size);
   }

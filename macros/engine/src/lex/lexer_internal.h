@@ -86,6 +86,8 @@ class Lexer {
   void close(Delimiter delimiter, std::size_t size);
   void identifier();
   void raw_identifier();
+  // An identifier with emoji in it, from `begin` (rustc rejects it whole).
+  void invalid_identifier(std::size_t begin);
   void prefixed();  // at `r`, `b` or `c`
   void lifetime_or_char();
   void other();  // non-ASCII and unknown characters

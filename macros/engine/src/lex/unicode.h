@@ -20,6 +20,8 @@ std::span<const CodePointRange> xid_continue_ranges();
 // Characters Rust's `char::escape_debug` writes as `\u{..}` (beyond ASCII):
 // the ones that are not printable, and grapheme extenders.
 std::span<const CodePointRange> debug_escaped_ranges();
+// The Emoji property beyond ASCII.
+std::span<const CodePointRange> emoji_ranges();
 
 bool in_ranges(std::span<const CodePointRange> ranges, char32_t c);
 
@@ -38,6 +40,10 @@ inline bool is_id_continue(char32_t c) {
 inline bool needs_debug_escape(char32_t c) {
   if (c < 0x80) return c < 0x20 || c == 0x7F;
   return in_ranges(debug_escaped_ranges(), c);
+}
+
+inline bool is_emoji(char32_t c) {
+  return c >= 0x80 && in_ranges(emoji_ranges(), c);
 }
 
 // Pattern_White_Space, what Rust skips between tokens.
