@@ -72,4 +72,11 @@ void zuk_hash(const ParsedKey& key, Sink& sink) {
   std::visit([&sink](const auto& value) { zuk_hash(value, sink); }, key.payload);
 }
 
+// The same hash in one shot: the payload's own fast path (text and bytes
+// where they lie, numbers from their value) instead of the streaming hasher.
+// The table search calls this once per key and candidate.
+[[nodiscard]] inline Hashes zuk_hash_with(const ParsedKey& key, std::uint64_t hash_key) noexcept {
+  return std::visit([hash_key](const auto& value) { return hash(value, hash_key); }, key.payload);
+}
+
 }  // namespace zuk

@@ -50,4 +50,12 @@ void zuk_hash(const Entry& entry, Sink& sink) {
   zuk_hash(entry.key, sink);
 }
 
+[[nodiscard]] inline Hashes zuk_hash_with(const Key& key, std::uint64_t hash_key) noexcept {
+  return zuk_hash_with(key.parsed, hash_key);
+}
+
+[[nodiscard]] inline Hashes zuk_hash_with(const Entry& entry, std::uint64_t hash_key) noexcept {
+  return zuk_hash_with(entry.key.parsed, hash_key);
+}
+
 }  // namespace zuk

@@ -1,0 +1,37 @@
+// The input grammar of the four macros: `key => value, ...` for the maps and
+// `key, ...` for the sets, read into the records of `records.h`.
+#pragma once
+
+#include "zuk/macros/diagnostic.h"
+#include "zuk/macros/parser.h"
+#include "zuk/macros/records.h"
+#include "zuk/macros/syntax.h"
+#include "zuk/macros/token.h"
+
+namespace zuk {
+
+// One key expression, evaluated before any token after it is read. Fails
+// with the parser's error, or with "unsupported key expression" over the
+// whole expression when it is not a key form; throws `zuk::Stop` for an
+// integer literal its type cannot hold. `tree` is scratch space, left empty.
+[[nodiscard]] Result<Key> parse_key(Parser& parser, const TokenStream& stream, SyntaxTree& tree);
+
+// `key => value`. Fails like `parse_key`, with "expected `=>`" at the token
+// after the key (the call site at the end of the input), or with the
+// parser's error for the value. `tree` is scratch space, left empty.
+[[nodiscard]] Result<Entry> parse_entry(Parser& parser, const TokenStream& stream,
+                                        SyntaxTree& tree);
+
+// The whole argument stream of `zuk_map!`/`zuk_ordered_map!`: entries
+// separated by commas, one trailing comma allowed, possibly none at all.
+// Exactly one error comes back, the first in this order: a syntax error or
+// rejected key (left to right; nothing after it is read), then "duplicate
+// key", then tokens left unread inside a group. Throws `zuk::Stop` like
+// `parse_key`.
+[[nodiscard]] Result<Map> parse_map(const TokenStream& input);
+
+// The same for `zuk_set!`/`zuk_ordered_set!`: bare keys, every entry's value
+// the unit expression.
+[[nodiscard]] Result<Set> parse_set(const TokenStream& input);
+
+}  // namespace zuk

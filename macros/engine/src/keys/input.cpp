@@ -1,0 +1,131 @@
+#include "zuk/macros/input.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "zuk/macros/duplicates.h"
+#include "zuk/macros/keys.h"
+#include "zuk/macros/messages.h"
+
+namespace zuk {
+
+namespace {
+
+// Where an error about the next token points: the token itself, a group by
+// its opening delimiter, the call site once the input has ended.
+SpanId next_token_span(const Parser& parser) {
+  const Token* next = parser.peek();
+  return next == nullptr ? kCallSite : next->span;
+}
+
+bool next_is_punct(const Parser& parser, std::size_t ahead, char ch) {
+  const Token* token = parser.peek(ahead);
+  return token != nullptr && token->kind == TokenKind::Punct && token->punct == ch;
+}
+
+// `=>`: a `=` joint with the `>` after it; `= >` is not the arrow.
+bool eat_fat_arrow(Parser& parser) {
+  if (!next_is_punct(parser, 0, '=') || parser.peek()->spacing != Spacing::Joint ||
+      !next_is_punct(parser, 1, '>')) {
+    return false;
+  }
+  parser.bump();
+  parser.bump();
+  return true;
+}
+
+Result<TokenRange> parse_expression(Parser& parser, SyntaxTree& tree) {
+  Result<NodeId> expr = parser.parse_expr(tree);
+  if (!expr) return std::move(expr).error();
+  const TokenRange range = tree.node(*expr).tokens;
+  // The entry keeps only the token range, so the nodes can go.
+  tree.clear();
+  return range;
+}
+
+// `element, element, ...` up to the end of the input, one trailing comma
+// allowed. `parse_element(parser)` returns `Result<T>` of one element.
+template <class T, class ParseElement>
+Result<std::vector<T>> parse_list(Parser& parser, ParseElement parse_element) {
+  std::vector<T> elements;
+  while (!parser.at_end()) {
+    Result<T> element = parse_element(parser);
+    if (!element) return std::move(element).error();
+    elements.push_back(std::move(element).value());
+    if (parser.at_end()) break;
+    if (!next_is_punct(parser, 0, ',')) {
+      const SpanId at = next_token_span(parser);
+      return Error{std::string(messages::kExpectedComma), at, at};
+    }
+    parser.bump();
+  }
+  return elements;
+}
+
+// Duplicates are looked for only in a completely read list, and unread
+// tokens inside groups only after that.
+Status check_finished(const Parser& parser, const TokenStream& stream,
+                      const std::vector<Entry>& entries) {
+  if (Status unique = check_duplicates(stream, entries); !unique) return unique;
+  if (std::optional<Error> leftover = parser.leftover()) return *std::move(leftover);
+  return Ok{};
+}
+
+}  // namespace
+
+Result<Key> parse_key(Parser& parser, const TokenStream& stream, SyntaxTree& tree) {
+  Result<NodeId> expr = parser.parse_expr(tree);
+  if (!expr) return std::move(expr).error();
+  const TokenRange range = tree.node(*expr).tokens;
+  // Evaluated now, before the parser looks at anything after the key: a
+  // rejected key is reported even when a syntax error follows it.
+  std::optional<ParsedKey> parsed = from_expr(stream, tree, *expr);
+  tree.clear();
+  if (!parsed) {
+    return Error{std::string(messages::kUnsupportedKey), tree_span(stream, range.first),
+                 tree_span(stream, range.last)};
+  }
+  return Key{*std::move(parsed), range};
+}
+
+Result<Entry> parse_entry(Parser& parser, const TokenStream& stream, SyntaxTree& tree) {
+  Result<Key> key = parse_key(parser, stream, tree);
+  if (!key) return std::move(key).error();
+  if (!eat_fat_arrow(parser)) {
+    const SpanId at = next_token_span(parser);
+    return Error{std::string(messages::kExpectedFatArrow), at, at};
+  }
+  Result<TokenRange> value = parse_expression(parser, tree);
+  if (!value) return std::move(value).error();
+  return Entry{std::move(key).value(), *value};
+}
+
+Result<Map> parse_map(const TokenStream& input) {
+  Parser parser(input);
+  SyntaxTree tree;
+  Result<std::vector<Entry>> entries =
+      parse_list<Entry>(parser, [&](Parser& cursor) { return parse_entry(cursor, input, tree); });
+  if (!entries) return std::move(entries).error();
+  if (Status finished = check_finished(parser, input, *entries); !finished) {
+    return std::move(finished).error();
+  }
+  return Map{std::move(entries).value()};
+}
+
+Result<Set> parse_set(const TokenStream& input) {
+  Parser parser(input);
+  SyntaxTree tree;
+  Result<std::vector<Key>> keys =
+      parse_list<Key>(parser, [&](Parser& cursor) { return parse_key(cursor, input, tree); });
+  if (!keys) return std::move(keys).error();
+  std::vector<Entry> entries;
+  entries.reserve(keys->size());
+  for (Key& key : *keys) entries.push_back(Entry{std::move(key), UnitExpr{}});
+  if (Status finished = check_finished(parser, input, entries); !finished) {
+    return std::move(finished).error();
+  }
+  return Set{std::move(entries)};
+}
+
+}  // namespace zuk
