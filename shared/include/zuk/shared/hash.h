@@ -167,6 +167,9 @@ concept SmallInteger =
     std::integral<T> && !std::same_as<T, bool> && !is_char_type_v<T> && (sizeof(T) <= 8);
 
 template <class T>
+concept Integer128 = std::same_as<T, Int128> || std::same_as<T, Uint128>;
+
+template <class T>
 inline constexpr bool is_text_v = std::same_as<T, std::string_view> || std::same_as<T, std::string>;
 
 template <class T>
@@ -181,12 +184,17 @@ inline constexpr bool is_byte_array_v = false;
 template <std::size_t N>
 inline constexpr bool is_byte_array_v<std::array<std::uint8_t, N>> = true;
 
+template <class T>
+concept Text = is_text_v<T>;
+
+template <class T>
+concept ByteSequence =
+    is_byte_span_v<T> || is_byte_array_v<T> || std::same_as<T, std::vector<std::uint8_t>>;
+
 // Values whose whole hash input is one contiguous run of bytes in memory;
 // `hash` hashes these in one shot.
 template <class T>
-inline constexpr bool is_contiguous_bytes_v =
-    is_text_v<T> || is_byte_span_v<T> || is_byte_array_v<T> ||
-    std::same_as<T, std::vector<std::uint8_t>>;
+inline constexpr bool is_contiguous_bytes_v = Text<T> || ByteSequence<T>;
 
 }  // namespace internal
 
@@ -241,21 +249,20 @@ concept HashSink = requires(S& sink, const std::uint8_t* data, std::size_t size)
 
 // The hash input of each built-in key kind. All are declared before the
 // `ZukHash` concept so that it sees them for fundamental and standard types,
-// which bring no namespace of their own to argument-dependent lookup.
+// which bring no namespace of their own to argument-dependent lookup; for the
+// same reason code outside namespace zuk calls them as `zuk::zuk_hash`.
 
 // Text: its UTF-8 bytes. Only std::string_view and std::string, exactly: a
 // `const char*` would otherwise convert silently, and whether a char pointer
 // means text is not ours to guess.
-template <class T, HashSink Sink>
-requires internal::is_text_v<T>
+template <internal::Text T, HashSink Sink>
 void zuk_hash(const T& text, Sink& sink) {
   sink.write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
 // Byte sequences: the bytes, in order.
-template <class T, HashSink Sink>
-requires(internal::is_byte_span_v<T> || internal::is_byte_array_v<T> ||
-         std::same_as<T, std::vector<std::uint8_t>>) void zuk_hash(const T& bytes, Sink& sink) {
+template <internal::ByteSequence T, HashSink Sink>
+void zuk_hash(const T& bytes, Sink& sink) {
   sink.write(bytes.data(), bytes.size());
 }
 
@@ -268,14 +275,14 @@ void zuk_hash(const T& value, Sink& sink) {
 }
 
 // 128-bit integers: 16 bytes, little-endian, so the low half comes first.
-template <class T, HashSink Sink>
-requires(std::same_as<T, Int128> || std::same_as<T, Uint128>) void zuk_hash(const T& value,
-                                                                            Sink& sink) {
+template <internal::Integer128 T, HashSink Sink>
+void zuk_hash(const T& value, Sink& sink) {
   const auto bytes = internal::le_bytes(static_cast<Uint128>(value));
   sink.write(bytes.data(), bytes.size());
 }
 
-// Booleans: one byte, 1 or 0.
+// Booleans: one byte, 1 or 0. Like every overload here it takes its type
+// exactly, so that an integer or a pointer never converts to bool unseen.
 template <class T, HashSink Sink>
 requires std::same_as<T, bool>
 void zuk_hash(const T& value, Sink& sink) {
@@ -354,7 +361,7 @@ template <ZukHash T>
     return hash_bytes(reinterpret_cast<const std::uint8_t*>(value.data()), value.size(), hash_key);
   } else if constexpr (internal::SmallInteger<T>) {
     return internal::hash_number<sizeof(T)>(static_cast<std::make_unsigned_t<T>>(value), hash_key);
-  } else if constexpr (std::same_as<T, Int128> || std::same_as<T, Uint128>) {
+  } else if constexpr (internal::Integer128<T>) {
     return internal::hash_number<16>(static_cast<Uint128>(value), hash_key);
   } else if constexpr (std::same_as<T, bool>) {
     return internal::hash_number<1>(value ? 1 : 0, hash_key);
