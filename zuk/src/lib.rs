@@ -1,2 +1,156 @@
 //! Compile-time perfect-hash maps and sets.
+//!
+//! Four macros turn a literal list of entries into a `static` (or `const`)
+//! table. At compile time the macro checks the keys, rejects duplicates and
+//! searches a minimal perfect hash over them; at run time a lookup hashes the
+//! query once, takes two remainders and compares one key. Nothing is
+//! allocated, built or initialised when the program runs.
+//!
+//! | macro | builds | iteration order |
+//! |---|---|---|
+//! | [`zuk_map!`] | [`Map`] | table order |
+//! | [`zuk_set!`] | [`Set`] | table order |
+//! | [`zuk_ordered_map!`] | [`OrderedMap`] | as written |
+//! | [`zuk_ordered_set!`] | [`OrderedSet`] | as written |
+//!
+//! ```
+//! use zuk::{zuk_map, zuk_ordered_map, zuk_ordered_set, zuk_set};
+//!
+//! static HTTP: zuk::Map<&'static str, u16> = zuk_map! {
+//!     "GET" => 1,
+//!     "POST" => 2,
+//!     "DELETE" => 3,
+//! };
+//! static VOWELS: zuk::Set<char> = zuk_set! { 'a', 'e', 'i', 'o', 'u' };
+//! static LEVELS: zuk::OrderedMap<&'static str, u8> = zuk_ordered_map! {
+//!     "debug" => 0,
+//!     "info" => 1,
+//!     "warn" => 2,
+//! };
+//! const SMALL_PRIMES: zuk::OrderedSet<u32> = zuk_ordered_set! { 2u32, 3u32, 5u32, 7u32 };
+//!
+//! assert_eq!(HTTP.get("POST"), Some(&2));
+//! assert!(VOWELS.contains(&'e'));
+//! assert_eq!(LEVELS.keys().copied().collect::<Vec<_>>(), ["debug", "info", "warn"]);
+//! assert_eq!(SMALL_PRIMES.get_index_of(&5), Some(2));
+//! ```
+//!
+//! # Keys
+//!
+//! A key is a literal, written the way it is written anywhere in Rust; the
+//! macro puts your tokens into the table unchanged, so the compiler gives
+//! each key its usual type. The accepted forms, with the key type to declare:
+//!
+//! | key as written | declared key type | look up with |
+//! |---|---|---|
+//! | `"text"`, `r"raw"`, `r#"raw"#`, `"\u{e9}"` | `&'static str` | `&str` |
+//! | `b"bytes"`, `br"raw"` | `&'static [u8]` (or `&'static [u8; N]`) | `&[u8]`, `&[u8; N]` |
+//! | `*b"bytes"`, `[1, 2, 0xffu8]` | `[u8; N]` | `&[u8]`, `&[u8; N]` |
+//! | `'c'` | `char` | `&char` |
+//! | `5u8`, `b'x'`, `0x10u16`, `7u32`, `1_000u64`, `9u128`, `3usize` | the suffix's type | `&` that type |
+//! | `5i8`, `-5i8`, `-40i32`, `-1i64`, `2i128`, `-3isize` | the suffix's type | `&` that type |
+//! | `true`, `false` | `bool` | `&bool` |
+//!
+//! Integer keys need their type suffix (`5u8`, not `5`); the elements of a
+//! byte array are plain or `u8` integers. Keys may come from `macro_rules!`
+//! fragments. Two keys with the same value (`"a"` and `"\x61"`) are a compile
+//! error at the second one.
+//!
+//! ```
+//! use zuk::{zuk_map, zuk_set};
+//!
+//! static TEXT: zuk::Set<&'static str> = zuk_set! { "plain", r"C:\raw", r#"say "hi""#, "caf\u{e9}" };
+//! static BYTES: zuk::Map<&'static [u8], u8> = zuk_map! { b"GIF8" => 1, br"\x" => 2 };
+//! static ARRAYS: zuk::Set<[u8; 2]> = zuk_set! { *b"ok", [0xff, 0xd8u8] };
+//! static CHARS: zuk::Set<char> = zuk_set! { 'x', '\n', '\u{1f980}' };
+//! static UNSIGNED: zuk::Map<u16, &'static str> = zuk_map! { 0x50u16 => "http", 443u16 => "https" };
+//! static SIGNED: zuk::Map<i32, &'static str> = zuk_map! { -1i32 => "error", 0i32 => "ok" };
+//! static BYTE_VALUES: zuk::Set<u8> = zuk_set! { b'a', 0x42u8 };
+//! static WIDE: zuk::Set<i128> = zuk_set! { -170141183460469231731687303715884105728i128, 1i128 };
+//! static BOOLS: zuk::Map<bool, &'static str> = zuk_map! { true => "yes", false => "no" };
+//!
+//! assert!(TEXT.contains("caf\u{e9}") && TEXT.contains(r#"say "hi""#));
+//! assert_eq!(BYTES.get(b"GIF8"), Some(&1));
+//! assert_eq!(BYTES.get(&b"\\x"[..]), Some(&2));
+//! assert!(ARRAYS.contains(b"ok") && ARRAYS.contains(&[0xff, 0xd8][..]));
+//! assert!(CHARS.contains(&'\u{1f980}'));
+//! assert_eq!(UNSIGNED.get(&80), Some(&"http"));
+//! assert_eq!(SIGNED[&-1], "error");
+//! assert!(BYTE_VALUES.contains(&97) && BYTE_VALUES.contains(&b'B'));
+//! assert!(WIDE.contains(&i128::MIN));
+//! assert_eq!(BOOLS.get(&false), Some(&"no"));
+//! ```
+//!
+//! A signed key written as its bit pattern, such as `128i8` for −128 or
+//! `0xffi8` for −1, is accepted by the macro but, being compiled as written,
+//! trips rustc's `overflowing_literals` lint; allow it on the item:
+//!
+//! ```
+//! #[allow(overflowing_literals)]
+//! static PATTERNS: zuk::Set<i8> = zuk::zuk_set! { 128i8, 0x7fi8 };
+//!
+//! assert!(PATTERNS.contains(&-128));
+//! assert!(PATTERNS.contains(&127));
+//! ```
+//!
+//! # Lookups
+//!
+//! Lookups take the key by reference and accept the borrowed forms in the
+//! table above, so a `&'static str` key is found by any `&str` and a byte
+//! array key by a `&[u8]`; [`KeyBorrow`] lists the pairs. Values, keys and
+//! entries come back as `&'static` references: they live in the program's
+//! read-only data.
+//!
+//! # Values
+//!
+//! Values are expressions of one type, and the macro never evaluates them;
+//! in a `static` they must be constant expressions, as anywhere in Rust.
 #![no_std]
+#![forbid(unsafe_code)]
+#![warn(missing_docs)]
+
+mod borrow;
+pub mod map;
+pub mod ordered_map;
+pub mod ordered_set;
+pub mod set;
+
+#[cfg(test)]
+mod tests;
+
+pub use borrow::KeyBorrow;
+pub use map::Map;
+pub use ordered_map::OrderedMap;
+pub use ordered_set::OrderedSet;
+pub use set::Set;
+/// The trait of keys and queries that have a hash input; queries of a lookup
+/// implement it.
+pub use zuk_shared::ZukHash;
+
+#[cfg(feature = "macros")]
+pub use zuk_macros::{zuk_map, zuk_ordered_map, zuk_ordered_set, zuk_set};
+
+use zuk_shared::{displace, hash};
+
+/// The slot in which `query` stands if the table holds it, or `None` for an
+/// empty table.
+///
+/// Both remainders are 32-bit, as the tables are built; `checked_rem` also
+/// keeps a malformed hand-built table (no buckets, no slots) from dividing by
+/// zero.
+#[inline]
+fn slot_of<Q: ZukHash + ?Sized>(
+    hash_key: u64,
+    disps: &[(u32, u32)],
+    slots: usize,
+    query: &Q,
+) -> Option<usize> {
+    if slots == 0 {
+        return None;
+    }
+    let hashes = hash(query, hash_key);
+    let bucket = hashes.g.checked_rem(disps.len() as u32)?;
+    let (d1, d2) = *disps.get(bucket as usize)?;
+    let slot = displace(hashes.f1, hashes.f2, d1, d2).checked_rem(slots as u32)?;
+    Some(slot as usize)
+}

@@ -1,0 +1,88 @@
+//! Which query types can look up which stored key types.
+
+/// A stored key of this type can be looked up by a query of type `Q`.
+///
+/// A lookup hashes the query, finds the one slot where a key with the same
+/// hash input would have been placed, and asks [`key_eq`](KeyBorrow::key_eq)
+/// whether the key there is the query. The table is only reachable through
+/// the hash, so an implementation must keep this promise: whenever `key_eq`
+/// returns `true`, the query's hash input ([`ZukHash`](crate::ZukHash)) is
+/// the same byte sequence as the key's.
+///
+/// zuk implements it for the key types its macros produce:
+///
+/// | stored key | queries |
+/// |---|---|
+/// | `&'static str` | `str`, `&str` |
+/// | `&'static [u8]` | `[u8]`, `&[u8]`, `[u8; N]` |
+/// | `&'static [u8; N]` | `[u8]`, `&[u8]`, `[u8; N]`, `&[u8; N]` |
+/// | `[u8; N]` | `[u8]`, `&[u8]`, `[u8; N]` |
+/// | `char`, `bool`, every integer type | the same type |
+///
+/// Lookups take the query by reference, so `get("a")`, `get(b"ab")`,
+/// `get(&bytes[..])` and `get(&5u8)` all work where the table fits.
+///
+/// ```
+/// use zuk::KeyBorrow;
+///
+/// // A `[u8; 2]` key answers a `[u8]` query with the same bytes.
+/// assert!(KeyBorrow::<[u8]>::key_eq(b"ab", &b"ab"[..]));
+/// assert!(!KeyBorrow::<[u8]>::key_eq(b"ab", &b"abc"[..]));
+/// assert!("zuk".key_eq("zuk"));
+/// assert!(!'a'.key_eq(&'b'));
+/// ```
+pub trait KeyBorrow<Q: ?Sized> {
+    /// Whether this stored key is the same value as `query`.
+    ///
+    /// ```
+    /// use zuk::KeyBorrow;
+    ///
+    /// let key: [u8; 3] = *b"abc";
+    /// assert!(KeyBorrow::<[u8]>::key_eq(&key, b"abc".as_slice()));
+    /// assert!(!KeyBorrow::<[u8]>::key_eq(&key, b"ab".as_slice()));
+    /// ```
+    fn key_eq(&self, query: &Q) -> bool;
+}
+
+// Scalars are found only by their own type: a `u16` query for a `u8` key
+// would hash two bytes instead of one.
+macro_rules! impl_same_type {
+    ($($ty:ty),* $(,)?) => {$(
+        impl KeyBorrow<$ty> for $ty {
+            #[inline]
+            fn key_eq(&self, query: &$ty) -> bool {
+                *self == *query
+            }
+        }
+    )*};
+}
+
+impl_same_type!(char, bool, u8, u16, u32, u64, u128, usize, i8, i16, i32, i64, i128, isize,);
+
+// Texts and byte strings are compared as byte slices; every form here hashes
+// exactly the bytes it holds, so equal slices mean equal hash inputs.
+macro_rules! impl_as_slice {
+    ($([$($generics:tt)*] $key:ty => $query:ty),* $(,)?) => {$(
+        impl<$($generics)*> KeyBorrow<$query> for $key {
+            #[inline]
+            fn key_eq(&self, query: &$query) -> bool {
+                AsRef::<[u8]>::as_ref(self) == AsRef::<[u8]>::as_ref(query)
+            }
+        }
+    )*};
+}
+
+impl_as_slice!(
+    [] &'static str => str,
+    ['a] &'static str => &'a str,
+    [] &'static [u8] => [u8],
+    ['a] &'static [u8] => &'a [u8],
+    [const N: usize] &'static [u8] => [u8; N],
+    [const N: usize] &'static [u8; N] => [u8],
+    ['a, const N: usize] &'static [u8; N] => &'a [u8],
+    [const N: usize] &'static [u8; N] => [u8; N],
+    ['a, const N: usize] &'static [u8; N] => &'a [u8; N],
+    [const N: usize] [u8; N] => [u8],
+    ['a, const N: usize] [u8; N] => &'a [u8],
+    [const N: usize] [u8; N] => [u8; N],
+);

@@ -1,0 +1,508 @@
+//! Lookups over tables built here by hand: a table the macro emits for
+//! `"a", "b", "c"`, and multi-bucket tables whose displacement pairs a brute
+//! force below finds, so that every key kind is looked up through a real
+//! bucket choice and a real slot formula.
+
+extern crate std;
+
+use core::fmt::Debug;
+use std::format;
+use std::string::String;
+use std::vec::Vec;
+
+use zuk_shared::{displace, hash, ZukHash};
+
+use crate::{KeyBorrow, Map, OrderedMap, OrderedSet, Set};
+
+/// The layout of a table: hash key, one pair per bucket, and for each slot
+/// the position of the key placed there.
+struct Layout {
+    key: u64,
+    disps: Vec<(u32, u32)>,
+    slots: Vec<usize>,
+}
+
+/// Finds a layout with the bucket count the macro uses, five keys a bucket,
+/// trying small pairs bucket by bucket under hash keys 0, 1, ...
+fn solve<K: ZukHash>(keys: &[K]) -> Layout {
+    let n = keys.len();
+    let buckets = n.div_ceil(5);
+    (0..10_000u64)
+        .find_map(|hash_key| try_solve(keys, hash_key, buckets))
+        .expect("small key sets have a layout under one of the first hash keys")
+}
+
+fn try_solve<K: ZukHash>(keys: &[K], hash_key: u64, buckets: usize) -> Option<Layout> {
+    let n = keys.len();
+    let hashes: Vec<_> = keys.iter().map(|key| hash(key, hash_key)).collect();
+    let mut slots: Vec<Option<usize>> = std::vec![None; n];
+    let mut disps = std::vec![(0, 0); buckets];
+    for (bucket, disp) in disps.iter_mut().enumerate() {
+        let members: Vec<usize> = (0..n)
+            .filter(|&i| hashes[i].g as usize % buckets == bucket)
+            .collect();
+        let pairs = (0..16u32).flat_map(|d1| (0..16u32).map(move |d2| (d1, d2)));
+        let (pair, chosen) = pairs.into_iter().find_map(|(d1, d2)| {
+            let chosen: Vec<usize> = members
+                .iter()
+                .map(|&i| (displace(hashes[i].f1, hashes[i].f2, d1, d2) % n as u32) as usize)
+                .collect();
+            let free = chosen
+                .iter()
+                .enumerate()
+                .all(|(j, &slot)| slots[slot].is_none() && !chosen[..j].contains(&slot));
+            free.then_some(((d1, d2), chosen))
+        })?;
+        *disp = pair;
+        for (&member, slot) in members.iter().zip(chosen) {
+            slots[slot] = Some(member);
+        }
+    }
+    Some(Layout {
+        key: hash_key,
+        disps,
+        slots: slots.into_iter().map(Option::unwrap).collect(),
+    })
+}
+
+/// The four tables over one key list, each key's value its position.
+struct Fixture<K: 'static> {
+    map: Map<K, usize>,
+    set: Set<K>,
+    ordered_map: OrderedMap<K, usize>,
+    ordered_set: OrderedSet<K>,
+}
+
+impl<K: ZukHash + Clone + Debug + 'static> Fixture<K> {
+    fn new(keys: &[K]) -> Self {
+        let layout = solve(keys);
+        let disps: &'static [(u32, u32)] = layout.disps.leak();
+        let in_slot_order = |value: &dyn Fn(usize) -> usize| {
+            layout
+                .slots
+                .iter()
+                .map(|&p| (keys[p].clone(), value(p)))
+                .collect::<Vec<_>>()
+        };
+        let in_source_order = keys.iter().cloned().enumerate().map(|(p, key)| (key, p));
+        let map = Map {
+            key: layout.key,
+            disps,
+            entries: in_slot_order(&|p| p).leak(),
+        };
+        let set_entries = layout
+            .slots
+            .iter()
+            .map(|&p| (keys[p].clone(), ()))
+            .collect::<Vec<_>>();
+        let set = Set {
+            map: Map {
+                key: layout.key,
+                disps,
+                entries: set_entries.leak(),
+            },
+        };
+        let idxs: &'static [usize] = layout.slots.clone().leak();
+        let ordered_map = OrderedMap {
+            key: layout.key,
+            disps,
+            idxs,
+            entries: in_source_order.collect::<Vec<_>>().leak(),
+        };
+        let ordered_set = OrderedSet {
+            map: OrderedMap {
+                key: layout.key,
+                disps,
+                idxs,
+                entries: keys
+                    .iter()
+                    .map(|key| (key.clone(), ()))
+                    .collect::<Vec<_>>()
+                    .leak(),
+            },
+        };
+        Fixture {
+            map,
+            set,
+            ordered_map,
+            ordered_set,
+        }
+    }
+
+    /// Looks `query` up in all four tables; `expected` is the position of
+    /// the key it must find, or `None` for a miss.
+    #[track_caller]
+    fn check<Q>(&self, query: &Q, expected: Option<usize>)
+    where
+        Q: ZukHash + Debug + ?Sized,
+        K: KeyBorrow<Q>,
+    {
+        let context = format!("query {query:?}");
+        assert_eq!(self.map.get(query).copied(), expected, "{context}");
+        assert_eq!(
+            self.map.contains_key(query),
+            expected.is_some(),
+            "{context}"
+        );
+        assert_eq!(self.ordered_map.get(query).copied(), expected, "{context}");
+        assert_eq!(self.ordered_map.get_index_of(query), expected, "{context}");
+        assert_eq!(self.set.contains(query), expected.is_some(), "{context}");
+        assert_eq!(self.ordered_set.get_index_of(query), expected, "{context}");
+        let found = [
+            self.map.get_key(query),
+            self.map.get_entry(query).map(|(key, _)| key),
+            self.ordered_map.get_key(query),
+            self.set.get(query),
+            self.ordered_set.get(query),
+        ];
+        for key in found {
+            assert_eq!(key.is_some(), expected.is_some(), "{context}");
+            if let Some(key) = key {
+                assert!(key.key_eq(query), "{context}: found {key:?}");
+            }
+        }
+    }
+}
+
+// What the macro emits for `zuk_map! { "a" => 1, "b" => 2, "c" => 3 }` and the
+// same input to `zuk_ordered_map!`: the runtime must read the generator's
+// tables exactly as they are written.
+static EMITTED: Map<&str, i32> = Map {
+    key: 12913932095322966823,
+    disps: &[(0, 0)],
+    entries: &[("b", 2), ("a", 1), ("c", 3)],
+};
+static EMITTED_ORDERED: OrderedMap<&str, i32> = OrderedMap {
+    key: 12913932095322966823,
+    disps: &[(0, 0)],
+    idxs: &[1, 0, 2],
+    entries: &[("a", 1), ("b", 2), ("c", 3)],
+};
+static EMITTED_SET: Set<&str> = Set {
+    map: Map {
+        key: 12913932095322966823,
+        disps: &[(0, 0)],
+        entries: &[("b", ()), ("a", ()), ("c", ())],
+    },
+};
+
+#[test]
+fn reads_the_generators_tables() {
+    for (key, value) in [("a", 1), ("b", 2), ("c", 3)] {
+        assert_eq!(EMITTED.get(key), Some(&value), "{key}");
+        assert_eq!(EMITTED_ORDERED.get(key), Some(&value), "{key}");
+        assert!(EMITTED_SET.contains(key), "{key}");
+    }
+    assert_eq!(EMITTED_ORDERED.get_index_of("c"), Some(2));
+    for miss in ["", "d", "ab", "A"] {
+        assert_eq!(EMITTED.get(miss), None, "{miss}");
+        assert_eq!(EMITTED_ORDERED.get(miss), None, "{miss}");
+        assert!(!EMITTED_SET.contains(miss), "{miss}");
+    }
+    assert_eq!(EMITTED["b"], 2);
+    assert_eq!(EMITTED_ORDERED["b"], 2);
+}
+
+#[test]
+fn texts_are_found_by_str_and_by_reference() {
+    // Lengths around the 8-byte word boundary of the hash.
+    let keys: &[&'static str] = &[
+        "",
+        "a",
+        "ab",
+        "abcdefg",
+        "abcdefgh",
+        "abcdefghi",
+        "caf\u{e9}",
+    ];
+    let fixture = Fixture::new(keys);
+    for (position, &key) in keys.iter().enumerate() {
+        let owned = String::from(key);
+        fixture.check(owned.as_str(), Some(position));
+        fixture.check(&owned.as_str(), Some(position));
+    }
+    for miss in ["b", "abcdef", "abcdefghij", "cafe", "A"] {
+        fixture.check(miss, None);
+    }
+}
+
+#[test]
+fn byte_strings_are_found_by_slices_and_arrays() {
+    let keys: &[&'static [u8]] = &[b"", b"\0", b"\xff\xfe", b"GIF8", b"12345678", b"123456789"];
+    let slices = Fixture::new(keys);
+    for (position, &key) in keys.iter().enumerate() {
+        let owned = key.to_vec();
+        slices.check(owned.as_slice(), Some(position));
+        slices.check(&owned.as_slice(), Some(position));
+    }
+    slices.check(b"GIF8", Some(3));
+    slices.check(b"GIF9", None);
+    slices.check(&b"\0\0"[..], None);
+
+    // Keys declared as references to arrays, of one length.
+    let arrays: &[&'static [u8; 4]] = &[
+        b"RIFF",
+        b"GIF8",
+        b"\x7fELF",
+        b"%PDF",
+        b"\0\0\0\0",
+        b"PK\x03\x04",
+    ];
+    let fixture = Fixture::new(arrays);
+    for (position, &key) in arrays.iter().enumerate() {
+        fixture.check(key, Some(position));
+        fixture.check(&key[..], Some(position));
+        fixture.check(&&key[..], Some(position));
+    }
+    fixture.check(b"RIFX", None);
+    fixture.check(&b"RIF"[..], None);
+    fixture.check(&b"RIFFF"[..], None);
+}
+
+#[test]
+fn byte_arrays_hash_as_their_bytes() {
+    let keys: &[[u8; 3]] = &[
+        *b"abc",
+        [0, 0, 0],
+        [1, 2, 3],
+        [255, 0, 255],
+        *b"zuk",
+        *b"ZUK",
+    ];
+    let fixture = Fixture::new(keys);
+    for (position, key) in keys.iter().enumerate() {
+        fixture.check(key, Some(position));
+        fixture.check(key.as_slice(), Some(position));
+        fixture.check(&key.as_slice(), Some(position));
+    }
+    fixture.check(b"abd", None);
+    fixture.check(&b"ab"[..], None);
+    fixture.check(&b"abcd"[..], None);
+}
+
+/// Every key and a few values that are not keys, of one scalar type.
+fn check_scalars<K>(keys: &[K], misses: &[K])
+where
+    K: ZukHash + KeyBorrow<K> + Copy + Debug + 'static,
+{
+    let fixture = Fixture::new(keys);
+    for (position, key) in keys.iter().enumerate() {
+        fixture.check(key, Some(position));
+    }
+    for miss in misses {
+        fixture.check(miss, None);
+    }
+}
+
+#[test]
+fn scalar_keys_are_found_by_their_value() {
+    check_scalars(
+        &['a', '\0', '\u{e9}', '\u{1f980}', 'Z', char::MAX],
+        &['b', '\u{1f981}'],
+    );
+    check_scalars(&[false, true], &[]);
+    check_scalars(&[0u8, 1, 97, 127, 128, 200, 255], &[2, 254]);
+    check_scalars(&[0i8, -1, 1, i8::MIN, i8::MAX, -100], &[2, -2]);
+    check_scalars(&[0u16, 1, 256, u16::MAX, 443, 8080], &[2, 80]);
+    check_scalars(&[0i32, -1, 1, i32::MIN, i32::MAX, 97], &[2, -97]);
+    check_scalars(
+        &[0u64, 1, u64::MAX, 1 << 32, 1 << 63, 12345678901],
+        &[2, u64::MAX - 1],
+    );
+    check_scalars(&[0i64, -1, i64::MIN, i64::MAX, 42, -42], &[1, -43]);
+    check_scalars(
+        &[0u128, 1, u128::MAX, 1 << 64, 1 << 100, 3],
+        &[2, u128::MAX - 1],
+    );
+    check_scalars(
+        &[0i128, -1, i128::MIN, i128::MAX, 1 << 70, -(1 << 70)],
+        &[1, -2],
+    );
+    check_scalars(&[0usize, 1, usize::MAX, 64, 4096, 7], &[2, 63]);
+    check_scalars(&[0isize, -1, isize::MIN, isize::MAX, 64, -64], &[1, 63]);
+}
+
+#[test]
+fn ordered_forms_keep_the_written_order() {
+    let keys: &[&'static str] = &["zeta", "alpha", "mu", "beta", "omega", "pi", "chi", "eta"];
+    let fixture = Fixture::new(keys);
+    let OrderedMap { idxs, entries, .. } = fixture.ordered_map;
+    assert_ne!(
+        idxs,
+        (0..keys.len()).collect::<Vec<_>>(),
+        "pick keys whose table order differs"
+    );
+
+    let ordered_keys: Vec<&str> = fixture.ordered_map.keys().copied().collect();
+    assert_eq!(ordered_keys, keys);
+    assert_eq!(
+        fixture.ordered_set.iter().copied().collect::<Vec<_>>(),
+        keys
+    );
+    assert_eq!(
+        fixture.ordered_map.values().copied().collect::<Vec<_>>(),
+        (0..8).collect::<Vec<_>>()
+    );
+    assert_eq!(fixture.ordered_map.entries(), entries);
+    for (position, &key) in keys.iter().enumerate() {
+        assert_eq!(
+            fixture.ordered_map.get_index(position),
+            Some((&key, &position))
+        );
+        assert_eq!(fixture.ordered_map.index(position), (&key, &position));
+        assert_eq!(fixture.ordered_set.get_index(position), Some(&key));
+        assert_eq!(fixture.ordered_set.index(position), &key);
+    }
+    assert_eq!(fixture.ordered_map.get_index(keys.len()), None);
+    assert_eq!(fixture.ordered_set.get_index(keys.len()), None);
+
+    // The unordered forms iterate in slot order and still hold every key once.
+    let mut table_keys: Vec<&str> = fixture.map.keys().copied().collect();
+    assert_eq!(
+        table_keys,
+        idxs.iter().map(|&p| keys[p]).collect::<Vec<_>>()
+    );
+    table_keys.sort_unstable();
+    let mut sorted = keys.to_vec();
+    sorted.sort_unstable();
+    assert_eq!(table_keys, sorted);
+}
+
+#[test]
+fn iterators_run_both_ways_and_know_their_length() {
+    let keys: &[u32] = &[10, 20, 30, 40, 50, 60];
+    let fixture = Fixture::new(keys);
+
+    let mut entries = fixture.ordered_map.iter();
+    assert_eq!(entries.len(), 6);
+    assert_eq!(entries.next(), Some((&10, &0)));
+    assert_eq!(entries.next_back(), Some((&60, &5)));
+    assert_eq!(entries.nth(1), Some((&30, &2)));
+    assert_eq!(entries.len(), 2);
+    assert_eq!(
+        entries.clone().rev().collect::<Vec<_>>(),
+        [(&50, &4), (&40, &3)]
+    );
+    assert_eq!(entries.by_ref().count(), 2);
+    assert_eq!((entries.next(), entries.next_back()), (None, None));
+
+    let mut keys_back = fixture.ordered_set.iter().rev();
+    assert_eq!(keys_back.next(), Some(&60));
+    assert_eq!(keys_back.len(), 5);
+    assert_eq!(fixture.ordered_map.keys().nth(5), Some(&60));
+    assert_eq!(fixture.ordered_map.values().rev().nth(5), Some(&0));
+    assert_eq!(fixture.ordered_map.keys().nth(6), None);
+
+    let via_into_iter: Vec<_> = (&fixture.ordered_map)
+        .into_iter()
+        .map(|(k, _)| *k)
+        .collect();
+    assert_eq!(via_into_iter, keys);
+    assert_eq!((&fixture.map).into_iter().len(), 6);
+    assert_eq!((&fixture.set).into_iter().count(), 6);
+    assert_eq!((&fixture.ordered_set).into_iter().sum::<u32>(), 210);
+}
+
+#[test]
+fn empty_tables_find_nothing() {
+    static MAP: Map<&str, u8> = Map {
+        key: 1,
+        disps: &[],
+        entries: &[],
+    };
+    static SET: Set<u8> = Set {
+        map: Map {
+            key: 1,
+            disps: &[],
+            entries: &[],
+        },
+    };
+    static ORDERED: OrderedMap<[u8; 2], u8> = OrderedMap {
+        key: 1,
+        disps: &[],
+        idxs: &[],
+        entries: &[],
+    };
+    static ORDERED_SET: OrderedSet<char> = OrderedSet {
+        map: OrderedMap {
+            key: 1,
+            disps: &[],
+            idxs: &[],
+            entries: &[],
+        },
+    };
+
+    assert!(MAP.is_empty() && SET.is_empty() && ORDERED.is_empty() && ORDERED_SET.is_empty());
+    assert_eq!((MAP.get(""), MAP.get_entry("a")), (None, None));
+    assert!(!SET.contains(&0));
+    assert_eq!(
+        (ORDERED.get(b"ab"), ORDERED.get_index_of(&b"ab"[..])),
+        (None, None)
+    );
+    assert_eq!(
+        (ORDERED_SET.get_index_of(&'a'), ORDERED_SET.get_index(0)),
+        (None, None)
+    );
+    assert_eq!(
+        MAP.iter().len() + SET.iter().len() + ORDERED.keys().len(),
+        0
+    );
+    assert_eq!(
+        format!("{MAP:?} {SET:?} {ORDERED:?} {ORDERED_SET:?}"),
+        "{} {} {} {}"
+    );
+}
+
+#[test]
+fn tables_without_buckets_find_nothing_instead_of_dividing_by_zero() {
+    // Not what the macro emits, but the fields are public.
+    static NO_BUCKETS: Map<&str, u8> = Map {
+        key: 0,
+        disps: &[],
+        entries: &[("a", 1)],
+    };
+    static SHORT_INDEX: OrderedMap<&str, u8> = OrderedMap {
+        key: 0,
+        disps: &[(0, 0)],
+        idxs: &[],
+        entries: &[("a", 1)],
+    };
+    static BAD_INDEX: OrderedMap<&str, u8> = OrderedMap {
+        key: 0,
+        disps: &[(0, 0)],
+        idxs: &[7],
+        entries: &[("a", 1)],
+    };
+    assert_eq!(NO_BUCKETS.get("a"), None);
+    assert_eq!(SHORT_INDEX.get("a"), None);
+    assert_eq!(BAD_INDEX.get("a"), None);
+}
+
+#[test]
+fn debug_output_follows_std() {
+    let keys: &[&'static str] = &["x", "y", "z"];
+    let fixture = Fixture::new(keys);
+    assert_eq!(
+        format!("{:?}", fixture.ordered_map),
+        r#"{"x": 0, "y": 1, "z": 2}"#
+    );
+    assert_eq!(format!("{:?}", fixture.ordered_set), r#"{"x", "y", "z"}"#);
+    assert_eq!(format!("{:?}", fixture.ordered_map.values()), "[0, 1, 2]");
+    let mut rest = fixture.ordered_set.iter();
+    rest.next();
+    assert_eq!(format!("{rest:?}"), r#"["y", "z"]"#);
+
+    let in_table_order = |entry: (&&str, &usize)| format!("{:?}: {}", entry.0, entry.1);
+    let expected: Vec<String> = fixture.map.iter().map(in_table_order).collect();
+    assert_eq!(
+        format!("{:?}", fixture.map),
+        format!("{{{}}}", expected.join(", "))
+    );
+    assert_eq!(format!("{:?}", EMITTED_SET), r#"{"b", "a", "c"}"#);
+}
+
+#[test]
+#[should_panic(expected = "key not found")]
+fn indexing_a_missing_key_panics() {
+    let _ = EMITTED["d"];
+}
