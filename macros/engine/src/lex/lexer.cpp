@@ -267,7 +267,7 @@ void Lexer::run() {
   if (!failed() && !stack_.empty()) {
     const OpenGroup& group = stack_.back();
     const ByteRange open = out_.source_map.range(out_.stream.tokens[group.token].span);
-    fail("unclosed delimiter", open.begin, open.end);
+    fail("this file contains an unclosed delimiter", open.begin, open.end);
   }
 }
 

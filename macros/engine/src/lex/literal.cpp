@@ -1,6 +1,7 @@
 #include "zuk/macros/literal.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -176,7 +177,10 @@ LiteralValue decode_number(std::string_view text) {
     out.value = std::move(digits);
   } else {
     const std::size_t bits_per_digit = base == 2 ? 1 : base == 8 ? 3 : 4;
-    if ((digits.size() - 1) * bits_per_digit > kMaxConvertedBits) return unclassified();
+    const auto leading = static_cast<unsigned>(digit_value(digits[0]));
+    const std::size_t bits =
+        (digits.size() - 1) * bits_per_digit + static_cast<std::size_t>(std::bit_width(leading));
+    if (bits > kMaxConvertedBits) return unclassified();
     out.value = power_of_two_to_decimal(digits, base);
   }
   return out;
