@@ -52,6 +52,13 @@ fn main() {
         .includes(&include_dirs)
         .files(&sources);
     build.compile("zuk_engine");
+
+    // A proc macro is a shared library, and a shared library links with
+    // undefined symbols; rustc would then fail to load it with nothing better
+    // than "can't find crate". Fail at link time instead, naming the symbol.
+    if std::env::var("CARGO_CFG_TARGET_OS").is_ok_and(|os| os == "linux") {
+        println!("cargo:rustc-link-arg=-Wl,--no-undefined");
+    }
 }
 
 /// Appends the `.cpp` files of `dir` (and of its subdirectories when
