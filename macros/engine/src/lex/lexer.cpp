@@ -19,11 +19,6 @@ Decoded Lexer::at(std::size_t pos) const {
   return decode_utf8(src_, pos);
 }
 
-SpanId Lexer::span(std::size_t begin, std::size_t end) {
-  return out_.source_map.add(
-      ByteRange{static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)});
-}
-
 void Lexer::fail(std::string message, std::size_t begin, std::size_t end) {
   const SpanId id = span(begin, end);
   out_.error = Error{std::move(message), id, id};
@@ -31,7 +26,7 @@ void Lexer::fail(std::string message, std::size_t begin, std::size_t end) {
 
 void Lexer::push_literal_text(std::size_t begin, std::size_t end) {
   const std::string_view text = src_.substr(begin, end - begin);
-  if (text.find('\r') == std::string_view::npos) {
+  if (!has_cr_ || text.find('\r') == std::string_view::npos) {
     out_.stream.push_literal(text, span(begin, end));
     return;
   }

@@ -55,7 +55,7 @@ inline bool is_punct_char(char c) {
 class Lexer {
  public:
   Lexer(std::string_view src, LexOptions options, Lexed& out)
-      : src_(src), options_(options), out_(out) {
+      : src_(src), options_(options), out_(out), has_cr_(src.find('\r') != std::string_view::npos) {
     // A byte-order mark at the very start is not part of the text.
     if (src_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
   }
@@ -71,7 +71,10 @@ class Lexer {
   [[nodiscard]] bool failed() const { return out_.error.has_value(); }
   // The character at `pos`, or {kEof, 0} past the end.
   [[nodiscard]] Decoded at(std::size_t pos) const;
-  SpanId span(std::size_t begin, std::size_t end);
+  SpanId span(std::size_t begin, std::size_t end) {
+    return out_.source_map.add(
+        ByteRange{static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)});
+  }
   void fail(std::string message, std::size_t begin, std::size_t end);
   // Pushes the source bytes [begin, end) as a literal token.
   void push_literal_text(std::size_t begin, std::size_t end);
@@ -110,6 +113,9 @@ class Lexer {
   Lexed& out_;
   std::size_t pos_ = 0;
   std::vector<OpenGroup> stack_;
+  // Whether the source has a CR at all; most have none, and then no literal
+  // needs its line breaks normalised.
+  bool has_cr_;
 };
 
 }  // namespace zuk::internal

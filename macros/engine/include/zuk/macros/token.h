@@ -59,18 +59,65 @@ struct TokenStream {
   [[nodiscard]] std::string_view text_of(std::uint32_t index) const {
     return text_of(tokens[index]);
   }
-  [[nodiscard]] std::uint32_t size() const {
-    return static_cast<std::uint32_t>(tokens.size());
-  }
+  [[nodiscard]] std::uint32_t size() const { return static_cast<std::uint32_t>(tokens.size()); }
 
   // Builders. Groups are opened and closed explicitly; `close_group` links
   // the pair. They do not validate nesting: the lexer and the host adapter
   // produce balanced streams by construction.
-  std::uint32_t push_ident(std::string_view name, SpanId span, bool raw = false);
-  std::uint32_t push_punct(char ch, Spacing spacing, SpanId span);
-  std::uint32_t push_literal(std::string_view source_text, SpanId span);
-  std::uint32_t open_group(Delimiter delimiter, SpanId open_span, SpanId whole_span);
-  std::uint32_t close_group(std::uint32_t open_index, SpanId close_span);
+  // Inline because the lexer calls them once per token, millions of times.
+  std::uint32_t push_ident(std::string_view name, SpanId span, bool raw = false) {
+    Token token;
+    token.kind = TokenKind::Ident;
+    token.raw = raw;
+    set_text(token, name);
+    token.span = span;
+    return push(token);
+  }
+  std::uint32_t push_punct(char ch, Spacing spacing, SpanId span) {
+    Token token;
+    token.kind = TokenKind::Punct;
+    token.punct = ch;
+    token.spacing = spacing;
+    token.span = span;
+    return push(token);
+  }
+  std::uint32_t push_literal(std::string_view source_text, SpanId span) {
+    Token token;
+    token.kind = TokenKind::Literal;
+    set_text(token, source_text);
+    token.span = span;
+    return push(token);
+  }
+  std::uint32_t open_group(Delimiter delimiter, SpanId open_span, SpanId whole_span) {
+    Token token;
+    token.kind = TokenKind::Open;
+    token.delimiter = delimiter;
+    token.span = open_span;
+    token.whole_span = whole_span;
+    return push(token);
+  }
+  std::uint32_t close_group(std::uint32_t open_index, SpanId close_span) {
+    Token token;
+    token.kind = TokenKind::Close;
+    token.delimiter = tokens[open_index].delimiter;
+    token.span = close_span;
+    token.whole_span = tokens[open_index].whole_span;
+    token.partner = open_index;
+    const std::uint32_t close_index = push(token);
+    tokens[open_index].partner = close_index;
+    return close_index;
+  }
+
+ private:
+  std::uint32_t push(const Token& token) {
+    tokens.push_back(token);
+    return size() - 1;
+  }
+  void set_text(Token& token, std::string_view value) {
+    token.text_begin = static_cast<std::uint32_t>(text.size());
+    token.text_size = static_cast<std::uint32_t>(value.size());
+    text.append(value);
+  }
 };
 
 // Index one past the token tree that starts at `index` (a group is one tree).
