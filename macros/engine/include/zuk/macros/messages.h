@@ -21,6 +21,22 @@ inline constexpr std::string_view kUnexpectedTokenBrace = "unexpected token, exp
 inline constexpr std::string_view kUnexpectedTokenBracket = "unexpected token, expected `]`";
 inline constexpr std::string_view kUnexpectedToken = "unexpected token";
 
+// Expression parser. Messages that name tokens ("expected `)`") are built
+// from the tokens' spellings; these are the fixed ones.
+inline constexpr std::string_view kNestsTooDeeply = "expression nests too deeply";
+inline constexpr std::string_view kChainedComparison = "comparison operators cannot be chained";
+inline constexpr std::string_view kLetNotAllowed = "expected an expression, found `let` statement";
+inline constexpr std::string_view kRangeWithoutEnd = "inclusive range with no end";
+inline constexpr std::string_view kExpectedStatementEnd =
+    "expected one of `.`, `;`, `?`, `}`, or an operator";
+inline constexpr std::string_view kLetElseBrace =
+    "right curly brace `}` before `else` in a `let...else` statement not allowed";
+inline constexpr std::string_view kLetElseLazyBool =
+    "a lazy boolean expression cannot be directly assigned in `let...else`";
+inline constexpr std::string_view kAmbiguousPlus = "ambiguous `+` in a type";
+inline constexpr std::string_view kPlusAfterNonPath =
+    "expected a path on the left-hand side of `+`";
+
 // Stops of key evaluation (fatal, reported as the host call's failure
 // message). The generator declares its own, "failed to solve ZUK".
 // A key literal whose digits its type cannot hold stops the invocation with

@@ -1,0 +1,60 @@
+// The Rust expression parser: one expression of the full grammar at a time,
+// read from the top level of a token stream.
+//
+// The parser validates everything it reads (statements, items, types,
+// patterns, generics) but only gives the forms key evaluation looks at a node
+// of their own (see syntax.h). Errors are values; the first one ends a parse.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "zuk/macros/diagnostic.h"
+#include "zuk/macros/syntax.h"
+#include "zuk/macros/token.h"
+
+namespace zuk {
+
+// How deep expressions, types, patterns and items may nest inside each other
+// before a parse fails with "expression nests too deeply". Keeps recursion on
+// the machine stack bounded whatever the input.
+inline constexpr std::uint32_t kMaxNesting = 256;
+
+class Parser {
+ public:
+  // Reads the token trees of `stream` from its top level. Errors at the end of
+  // the top level use the call-site span; at the end of a group's contents,
+  // the group's closing delimiter. `stream` must outlive the parser.
+  explicit Parser(const TokenStream& stream);
+
+  // No token tree left at top level (empty invisible groups are skipped).
+  [[nodiscard]] bool at_end() const;
+  // Index of the next top-level token (stream.size() at end).
+  [[nodiscard]] std::uint32_t position() const;
+  // The next top-level token trees, `ahead` trees on; nullptr past the end.
+  [[nodiscard]] const Token* peek(std::size_t ahead = 0) const;
+  // Consumes one top-level token tree. No effect at the end.
+  void bump();
+  // The next token's span (a group: its opening delimiter); the call site at
+  // the end.
+  [[nodiscard]] SpanId span_of_next() const;
+
+  // One expression of the full grammar, outer attributes included, read
+  // greedily; appends its nodes to `tree` and returns the root. On error the
+  // position is unspecified and the tree may hold partial nodes.
+  Result<NodeId> parse_expr(SyntaxTree& tree);
+
+  // The leftover check: the error for the first token left unread in any
+  // group whose contents a rule did not read to the end (the first such token
+  // in the whole input), if any.
+  [[nodiscard]] std::optional<Error> leftover() const;
+
+ private:
+  const TokenStream* stream_;
+  std::uint32_t position_ = 0;
+  std::optional<Error> leftover_;
+  std::uint32_t leftover_index_ = 0;
+};
+
+}  // namespace zuk

@@ -1,0 +1,59 @@
+// Attributes. Their contents are token trees for the compiler; only their
+// outer shape is read here.
+#include <string>
+
+#include "parse/grammar.h"
+#include "parse/token_set.h"
+#include "zuk/macros/messages.h"
+
+namespace zuk::internal {
+
+// `#[inline] #[cfg(test)] #[doc = "x"]` (outer attributes, possibly none)
+bool Grammar::parse_outer_attrs() {
+  while (c_.punct('#')) {
+    if (c_.punct('!', 1) && c_.group(Delimiter::Bracket, 2)) {
+      return fail("an inner attribute is not permitted in this context");
+    }
+    c_.bump();
+    if (!c_.group(Delimiter::Bracket)) return fail_expected("`[`");
+    const Cursor::Bounds outer = c_.enter();
+    if (!parse_attr_body()) return false;
+    c_.leave_partly_read(outer, leftover_);
+  }
+  return true;
+}
+
+// `#![allow(x)]` at the start of a block, module or other body
+bool Grammar::parse_inner_attrs() {
+  while (c_.punct('#') && c_.punct('!', 1) && c_.group(Delimiter::Bracket, 2)) {
+    c_.bump(2);
+    const Cursor::Bounds outer = c_.enter();
+    if (!parse_attr_body()) return false;
+    c_.leave_partly_read(outer, leftover_);
+  }
+  return true;
+}
+
+// `path`, `path(tokens)`, `path = expr`, `unsafe(path ...)`
+bool Grammar::parse_attr_body() {
+  if (c_.keyword("unsafe") && c_.group(Delimiter::Parenthesis, 1)) {
+    c_.bump();
+    const Cursor::Bounds outer = c_.enter();
+    if (!parse_attr_body()) return false;
+    c_.leave_partly_read(outer, leftover_);
+    return true;
+  }
+  if (!parse_path(PathStyle::Mod)) return false;
+  if (c_.group(Delimiter::Parenthesis) || c_.group(Delimiter::Bracket) ||
+      c_.group(Delimiter::Brace)) {
+    c_.bump();
+    return true;
+  }
+  if (c_.eat_op("=")) {
+    Expr value;
+    return parse_expr(value);
+  }
+  return true;
+}
+
+}  // namespace zuk::internal

@@ -1,0 +1,239 @@
+#include "parse/cursor.h"
+
+#include <array>
+#include <string>
+
+#include "zuk/macros/messages.h"
+
+namespace zuk::internal {
+
+namespace {
+
+// Every operator rustc's token builder glues from two or three joint
+// characters. Gluing is pairwise from the left: `&&=` is `&&` then `=`.
+constexpr std::array<std::string_view, 25> kGlued = {
+    "==", "=>", "<=", "<<", "<<=", "<-", ">=", ">>", ">>=", "!=",  "&&",  "&=", "||",
+    "|=", "+=", "-=", "*=", "/=",  "%=", "^=", "->", "..",  "...", "..=", "::"};
+
+// Static spellings of single punctuation characters, so `op` can return a
+// view for them too.
+constexpr std::string_view kSingles = "!#$%&'*+,-./:;<=>?@^|~";
+
+std::string_view glued_spelling(std::string_view candidate) {
+  for (std::string_view glued : kGlued) {
+    if (glued == candidate) return glued;
+  }
+  return {};
+}
+
+std::string_view single_spelling(char ch) {
+  const std::size_t at = kSingles.find(ch);
+  return at == std::string_view::npos ? std::string_view{} : kSingles.substr(at, 1);
+}
+
+}  // namespace
+
+void Leftover::record(const TokenStream& stream, std::uint32_t token, Delimiter delimiter) {
+  if (error && index <= token) return;
+  std::string_view message = messages::kUnexpectedToken;
+  switch (delimiter) {
+    case Delimiter::Parenthesis:
+      message = messages::kUnexpectedTokenParen;
+      break;
+    case Delimiter::Brace:
+      message = messages::kUnexpectedTokenBrace;
+      break;
+    case Delimiter::Bracket:
+      message = messages::kUnexpectedTokenBracket;
+      break;
+    case Delimiter::None:
+      break;
+  }
+  const SpanId span = tree_span(stream, token);
+  error = Error{std::string(message), span, span};
+  index = token;
+}
+
+Cursor::Cursor(const TokenStream& stream, std::uint32_t pos, std::uint32_t end, SpanId end_span,
+               Delimiter delimiter)
+    : stream_(&stream), pos_(pos), end_(end), end_span_(end_span), delimiter_(delimiter) {
+  pos_ = skip_empty(pos_);
+}
+
+bool Cursor::is_empty_invisible(std::uint32_t index) const {
+  const Token& token = stream_->tokens[index];
+  if (token.kind != TokenKind::Open || token.delimiter != Delimiter::None) return false;
+  // Nested empty invisible groups are empty too; scanning stops at the first
+  // real token, so a non-empty group costs only its leading delimiters.
+  for (std::uint32_t i = index + 1; i < token.partner; ++i) {
+    const Token& inner = stream_->tokens[i];
+    const bool delimiter_only = (inner.kind == TokenKind::Open || inner.kind == TokenKind::Close) &&
+                                inner.delimiter == Delimiter::None;
+    if (!delimiter_only) return false;
+  }
+  return true;
+}
+
+std::uint32_t Cursor::skip_empty(std::uint32_t index) const {
+  while (index < end_ && is_empty_invisible(index)) index = stream_->tokens[index].partner + 1;
+  return index;
+}
+
+std::uint32_t Cursor::index_ahead(std::size_t ahead) const {
+  std::uint32_t index = pos_;
+  for (; ahead > 0 && index < end_; --ahead) index = skip_empty(next_tree(*stream_, index));
+  return index < end_ ? index : end_;
+}
+
+const Token* Cursor::peek(std::size_t ahead) const {
+  const std::uint32_t index = index_ahead(ahead);
+  return index < end_ ? &stream_->tokens[index] : nullptr;
+}
+
+bool Cursor::punct(char ch, std::size_t ahead) const {
+  const Token* token = peek(ahead);
+  return token != nullptr && token->kind == TokenKind::Punct && token->punct == ch;
+}
+
+bool Cursor::ident(std::size_t ahead) const {
+  const Token* token = peek(ahead);
+  return token != nullptr && token->kind == TokenKind::Ident;
+}
+
+bool Cursor::literal(std::size_t ahead) const {
+  const Token* token = peek(ahead);
+  return token != nullptr && token->kind == TokenKind::Literal;
+}
+
+bool Cursor::keyword(std::string_view word, std::size_t ahead) const {
+  const Token* token = peek(ahead);
+  return token != nullptr && token->kind == TokenKind::Ident && !token->raw &&
+         stream_->text_of(*token) == word;
+}
+
+bool Cursor::group(Delimiter delimiter, std::size_t ahead) const {
+  const Token* token = peek(ahead);
+  return token != nullptr && token->kind == TokenKind::Open && token->delimiter == delimiter;
+}
+
+bool Cursor::any_group(std::size_t ahead) const {
+  const Token* token = peek(ahead);
+  return token != nullptr && token->kind == TokenKind::Open;
+}
+
+bool Cursor::lifetime(std::size_t ahead) const {
+  const std::uint32_t index = index_ahead(ahead);
+  if (index + 1 >= end_) return false;
+  const Token& quote = stream_->tokens[index];
+  const Token& name = stream_->tokens[index + 1];
+  return quote.kind == TokenKind::Punct && quote.punct == '\'' && quote.spacing == Spacing::Joint &&
+         name.kind == TokenKind::Ident;
+}
+
+std::string_view Cursor::text(std::size_t ahead) const {
+  const Token* token = peek(ahead);
+  if (token == nullptr || (token->kind != TokenKind::Ident && token->kind != TokenKind::Literal)) {
+    return {};
+  }
+  return stream_->text_of(*token);
+}
+
+std::string_view Cursor::op(std::size_t ahead) const {
+  const std::uint32_t start = index_ahead(ahead);
+  if (start >= end_) return {};
+  const Token& first = stream_->tokens[start];
+  if (first.kind != TokenKind::Punct) return {};
+  std::string_view current = single_spelling(first.punct);
+  char buffer[4] = {first.punct, 0, 0, 0};
+  std::size_t size = 1;
+  for (std::uint32_t i = start; size < 3 && i + 1 < end_; ++i) {
+    const Token& here = stream_->tokens[i];
+    const Token& next = stream_->tokens[i + 1];
+    if (here.spacing != Spacing::Joint || next.kind != TokenKind::Punct) break;
+    buffer[size] = next.punct;
+    const std::string_view glued = glued_spelling(std::string_view(buffer, size + 1));
+    if (glued.empty()) break;
+    current = glued;
+    ++size;
+  }
+  return current;
+}
+
+bool Cursor::spells(std::string_view chars) const {
+  if (pos_ + chars.size() > end_) return false;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    const Token& token = stream_->tokens[pos_ + i];
+    if (token.kind != TokenKind::Punct || token.punct != chars[i]) return false;
+    if (i + 1 < chars.size() && token.spacing != Spacing::Joint) return false;
+  }
+  return true;
+}
+
+void Cursor::bump() {
+  if (pos_ >= end_) return;
+  const std::uint32_t next = next_tree(*stream_, pos_);
+  last_ = next - 1;
+  pos_ = skip_empty(next);
+}
+
+void Cursor::bump(std::size_t trees) {
+  for (; trees > 0; --trees) bump();
+}
+
+bool Cursor::eat_punct(char ch) {
+  if (!punct(ch)) return false;
+  bump();
+  return true;
+}
+
+bool Cursor::eat_spelled(std::string_view chars) {
+  if (!spells(chars)) return false;
+  bump(chars.size());
+  return true;
+}
+
+bool Cursor::eat_op(std::string_view wanted) {
+  if (op() != wanted) return false;
+  bump(wanted.size());
+  return true;
+}
+
+bool Cursor::eat_keyword(std::string_view word) {
+  if (!keyword(word)) return false;
+  bump();
+  return true;
+}
+
+SpanId Cursor::span() const {
+  return pos_ < end_ ? stream_->tokens[pos_].span : end_span_;
+}
+
+SpanId Cursor::tree_span_of_next() const {
+  return pos_ < end_ ? tree_span(*stream_, pos_) : end_span_;
+}
+
+Cursor::Bounds Cursor::enter() {
+  const Bounds outer{end_, end_span_, delimiter_};
+  const Token& open = stream_->tokens[pos_];
+  end_ = open.partner;
+  end_span_ = stream_->tokens[open.partner].span;
+  delimiter_ = open.delimiter;
+  pos_ = skip_empty(pos_ + 1);
+  return outer;
+}
+
+void Cursor::leave(const Bounds& outer) {
+  const std::uint32_t close = end_;
+  end_ = outer.end;
+  end_span_ = outer.end_span;
+  delimiter_ = outer.delimiter;
+  last_ = close;
+  pos_ = skip_empty(close + 1);
+}
+
+void Cursor::leave_partly_read(const Bounds& outer, Leftover& leftover) {
+  if (pos_ < end_) leftover.record(*stream_, pos_, delimiter_);
+  leave(outer);
+}
+
+}  // namespace zuk::internal

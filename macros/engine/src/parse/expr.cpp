@@ -1,0 +1,291 @@
+// Operators: the precedence loop, prefix operators, postfix operators.
+#include <string>
+
+#include "parse/grammar.h"
+#include "parse/token_set.h"
+#include "zuk/macros/messages.h"
+
+namespace zuk::internal {
+
+namespace {
+
+bool is_range_op(std::string_view op) {
+  return op == ".." || op == "..=" || op == "...";
+}
+
+// A literal token usable as a tuple index: decimal digits, no suffix.
+bool is_index_digits(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char ch : text) {
+    if (ch < '0' || ch > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const BinaryOp* binary_op_at(const Cursor& cursor) {
+  const std::string_view spelling = cursor.keyword("as") ? std::string_view("as") : cursor.op();
+  if (spelling.empty()) return nullptr;
+  for (const BinaryOp& op : kBinaryOps) {
+    if (op.spelling == spelling) return &op;
+  }
+  return nullptr;
+}
+
+// `#[attr] a + b`
+bool Grammar::parse_expr(Expr& out) {
+  return parse_expr_res(Restrictions{}, out);
+}
+
+bool Grammar::parse_expr_res(Restrictions r, Expr& out) {
+  const std::uint32_t first = c_.pos();
+  if (!parse_outer_attrs()) return false;
+  return parse_assoc(Bound{}, r, first, out);
+}
+
+// `a * b + c`, `..b`
+bool Grammar::parse_assoc(Bound min, Restrictions r, std::uint32_t first, Expr& out) {
+  const Nesting nesting(depth_);
+  if (too_deep()) return false;
+  // A leading range takes the rest of the operand and ends the loop, as in
+  // rustc: `..a = b` is not an assignment.
+  if (is_range_op(c_.op())) return parse_prefix_range(r, first, out);
+  if (!parse_prefix(r, first, out)) return false;
+  return parse_assoc_rest(min, r, first, out);
+}
+
+// `+ b * c == d`: the binary operators after a first operand.
+bool Grammar::parse_assoc_rest(Bound min, Restrictions r, std::uint32_t first, Expr& lhs) {
+  // At statement start a block-like expression is a statement of its own:
+  // `{ if a {} -1 }` is two statements.
+  if (r.stmt_expr && lhs.shape == Shape::BlockLike) return true;
+  for (;;) {
+    const BinaryOp* op = binary_op_at(c_);
+    if (op == nullptr || min.stops(op->prec)) return true;
+    const SpanId op_span = c_.span();
+    if (op->kind == OpKind::Misspelled) {
+      return fail("unexpected token: `" + std::string(op->spelling) + "`");
+    }
+    if (lhs.has_let && op->kind != OpKind::LazyAnd) {
+      return fail("`let` expressions can only be chained with `&&`");
+    }
+    c_.bump(op->kind == OpKind::Cast ? 1 : op->spelling.size());
+    if (op->kind == OpKind::Compare && lhs.shape == Shape::Comparison) {
+      return fail_at(std::string(messages::kChainedComparison), op_span, op_span);
+    }
+    if (op->kind == OpKind::Cast) {
+      if (!parse_type_no_plus()) return false;
+      lhs = Expr{add_other(first), Shape::Plain, false};
+      continue;
+    }
+    if (op->kind == OpKind::Range || op->kind == OpKind::RangeIncl) {
+      return parse_range_rest(*op, r, first, lhs);
+    }
+    const bool assign = op->kind == OpKind::Assign || op->kind == OpKind::AssignOp;
+    Restrictions rhs_r = assign ? r.struct_only() : r.without_stmt();
+    rhs_r.allow_let = r.allow_let && op->kind == OpKind::LazyAnd;
+    const Bound rhs_min{static_cast<std::uint8_t>(op->prec), op->assoc != Assoc::Right};
+    const std::uint32_t rhs_first = c_.pos();
+    if (!parse_outer_attrs()) return false;
+    Expr rhs;
+    if (!parse_assoc(rhs_min, rhs_r, rhs_first, rhs)) return false;
+    Shape shape = Shape::Plain;
+    if (op->kind == OpKind::Compare) shape = Shape::Comparison;
+    if (op->kind == OpKind::LazyAnd || op->kind == OpKind::LazyOr) shape = Shape::LazyBool;
+    if (assign) shape = Shape::Assign;
+    const bool has_let = op->kind == OpKind::LazyAnd && (lhs.has_let || rhs.has_let);
+    lhs = Expr{add_other(first), shape, has_let};
+  }
+}
+
+// `a..b`, `a..`, `a..=b` after the operator. Ranges do not associate: the
+// operator loop ends here.
+bool Grammar::parse_range_rest(const BinaryOp& op, Restrictions r, std::uint32_t first, Expr& lhs) {
+  const SpanId op_span = c_.span();
+  if (at_range_rhs(r)) {
+    const std::uint32_t rhs_first = c_.pos();
+    if (!parse_outer_attrs()) return false;
+    Expr rhs;
+    const Bound rhs_min{static_cast<std::uint8_t>(Prec::Range), true};
+    if (!parse_assoc(rhs_min, r.without_stmt(), rhs_first, rhs)) return false;
+  } else if (op.kind == OpKind::RangeIncl) {
+    return fail_at(std::string(messages::kRangeWithoutEnd), op_span, op_span);
+  }
+  lhs = Expr{add_other(first), Shape::Range, false};
+  return true;
+}
+
+// `..`, `..b`, `..=b`
+bool Grammar::parse_prefix_range(Restrictions r, std::uint32_t first, Expr& out) {
+  const std::string_view op = c_.op();
+  const SpanId op_span = c_.span();
+  if (op == "...") return fail("unexpected token: `...`");
+  c_.bump(op.size());
+  if (at_range_rhs(r)) {
+    const std::uint32_t rhs_first = c_.pos();
+    if (!parse_outer_attrs()) return false;
+    Expr rhs;
+    const Bound rhs_min{static_cast<std::uint8_t>(Prec::Range), true};
+    if (!parse_assoc(rhs_min, r.without_stmt(), rhs_first, rhs)) return false;
+  } else if (op == "..=") {
+    return fail_at(std::string(messages::kRangeWithoutEnd), op_span, op_span);
+  }
+  out = Expr{add_other(first), Shape::Range, false};
+  return true;
+}
+
+bool Grammar::at_range_rhs(Restrictions r) const {
+  if (!can_begin_expr(c_)) return false;
+  // `for i in 0.. {}` loops forever rather than ranging up to a block.
+  return !(r.no_struct && c_.group(Delimiter::Brace));
+}
+
+// `-a`, `!a`, `*a`, `&mut a`, then an operand with its postfix operators.
+bool Grammar::parse_prefix(Restrictions r, std::uint32_t first, Expr& out) {
+  const std::string_view op = c_.op();
+  UnaryOp unary = UnaryOp::Neg;
+  if (op == "-" || op == "!" || op == "*") {
+    if (op == "!") unary = UnaryOp::Not;
+    if (op == "*") unary = UnaryOp::Deref;
+    Expr operand;
+    if (!parse_unary_operand(r, operand)) return false;
+    const NodeId node = add_node(ExprKind::Unary, first, c_.last());
+    tree_.nodes[node].op = unary;
+    tree_.nodes[node].children_begin = static_cast<std::uint32_t>(tree_.children.size());
+    tree_.nodes[node].children_size = 1;
+    tree_.children.push_back(operand.node);
+    out = Expr{node, Shape::Plain, false};
+    return true;
+  }
+  if (op == "&" || op == "&&") return parse_borrow(r, first, out);
+  if (c_.keyword("box")) return fail_unstable("box");
+  if (!parse_atom(r, first, out)) return false;
+  return parse_postfix(r, first, out);
+}
+
+// The operand after a prefix operator, which the cursor is on.
+bool Grammar::parse_unary_operand(Restrictions r, Expr& out) {
+  const Nesting nesting(depth_);
+  if (too_deep()) return false;
+  c_.bump();
+  const std::uint32_t first = c_.pos();
+  if (!parse_outer_attrs()) return false;
+  if (is_range_op(c_.op())) return parse_prefix_range(r, first, out);
+  return parse_prefix(r, first, out);
+}
+
+// `&a`, `&&a` (two borrows), `&mut a`, `&raw const a`, `&raw mut a`
+bool Grammar::parse_borrow(Restrictions r, std::uint32_t first, Expr& out) {
+  const Nesting nesting(depth_);
+  if (too_deep()) return false;
+  c_.bump();  // one `&`; the second of `&&` is a borrow of its own
+  if (c_.keyword("raw") && (c_.keyword("const", 1) || c_.keyword("mut", 1))) {
+    c_.bump(2);
+  } else {
+    c_.eat_keyword("mut");
+  }
+  const std::uint32_t operand_first = c_.pos();
+  if (!parse_outer_attrs()) return false;
+  Expr operand;
+  if (is_range_op(c_.op())) {
+    if (!parse_prefix_range(r, operand_first, operand)) return false;
+  } else if (!parse_prefix(r, operand_first, operand)) {
+    return false;
+  }
+  out = Expr{add_other(first), Shape::Plain, false};
+  return true;
+}
+
+// `a?`, `a.b`, `a.m::<T>(x)`, `a.0`, `a.await`, `f(x)`, `a[i]`
+bool Grammar::parse_postfix(Restrictions r, std::uint32_t first, Expr& e) {
+  for (;;) {
+    const std::string_view op = c_.op();
+    if (op == "?") {
+      c_.bump();
+      e = Expr{add_other(first), Shape::Plain, false};
+      continue;
+    }
+    if (op == ".") {
+      c_.bump();
+      if (!parse_dot_suffix(first, e)) return false;
+      continue;
+    }
+    // A block-like statement takes `.` and `?` but not a call or an index:
+    // `{ match x {} (a) }` is two statements.
+    if (r.stmt_expr && e.shape == Shape::BlockLike) return true;
+    if (c_.group(Delimiter::Parenthesis)) {
+      if (!parse_call_args()) return false;
+    } else if (c_.group(Delimiter::Bracket)) {
+      if (!parse_index()) return false;
+    } else {
+      return true;
+    }
+    e = Expr{add_other(first), Shape::Plain, false};
+  }
+}
+
+// After `.`: `await`, `field`, `method::<T>(args)`, `0`, `0.1`
+bool Grammar::parse_dot_suffix(std::uint32_t first, Expr& e) {
+  e.shape = Shape::Plain;
+  e.has_let = false;
+  if (c_.keyword("await")) {
+    c_.bump();
+    e.node = add_other(first);
+    return true;
+  }
+  if (at_plain_ident(c_)) {
+    c_.bump();
+    if (c_.spells("::")) {
+      c_.bump(2);
+      if (!c_.punct('<')) return fail_expected("`<`");
+      if (!parse_generic_args()) return false;
+      if (!c_.group(Delimiter::Parenthesis)) return fail_expected("`(`");
+    }
+    if (c_.group(Delimiter::Parenthesis) && !parse_call_args()) return false;
+    e.node = add_other(first);
+    return true;
+  }
+  if (!c_.literal()) return fail_expected("a field name or tuple index after `.`");
+  // The lexer reads `x.0.1` as `x`, `.`, `0.1`: one float token holding two
+  // tuple indices, which rustc splits the same way. `x.0.` keeps its dot in
+  // the literal, and a field follows it.
+  for (;;) {
+    const std::string_view text = c_.text();
+    const std::size_t dot = text.find('.');
+    const bool trailing_dot = dot != std::string_view::npos && dot + 1 == text.size();
+    const bool valid = dot == std::string_view::npos
+                           ? is_index_digits(text)
+                           : is_index_digits(text.substr(0, dot)) &&
+                                 (trailing_dot || is_index_digits(text.substr(dot + 1)));
+    if (!valid) return fail("invalid tuple index `" + std::string(text) + "`");
+    c_.bump();
+    e.node = add_other(first);
+    if (!trailing_dot) return true;
+    if (!c_.literal()) return parse_dot_suffix(first, e);
+  }
+}
+
+// `(a, b, c,)`
+bool Grammar::parse_call_args() {
+  const Cursor::Bounds outer = c_.enter();
+  while (!c_.at_end()) {
+    Expr arg;
+    if (!parse_expr(arg)) return false;
+    if (c_.at_end()) break;
+    if (!c_.eat_punct(',')) return fail(std::string(messages::kExpectedComma));
+  }
+  c_.leave(outer);
+  return true;
+}
+
+// `[i]`
+bool Grammar::parse_index() {
+  const Cursor::Bounds outer = c_.enter();
+  Expr index;
+  if (!parse_expr(index)) return false;
+  c_.leave_partly_read(outer, leftover_);
+  return true;
+}
+
+}  // namespace zuk::internal

@@ -1,0 +1,289 @@
+// Operands: literals, paths, macro calls, struct literals, groups, closures,
+// jumps. Control flow lives in expr_control.cpp.
+#include <string>
+
+#include "parse/grammar.h"
+#include "parse/token_set.h"
+#include "zuk/macros/messages.h"
+
+namespace zuk::internal {
+
+namespace {
+
+// Keywords that rustc reads as the start of an expression only to reject it
+// on stable Rust.
+bool is_unstable_expr_keyword(std::string_view word) {
+  return word == "yield" || word == "become" || word == "do" || word == "try" || word == "gen" ||
+         word == "static";
+}
+
+}  // namespace
+
+bool Grammar::parse_atom(Restrictions r, std::uint32_t first, Expr& out) {
+  const Token* token = c_.peek();
+  if (token == nullptr) return fail(std::string(messages::kUnexpectedEndExpectedExpression));
+  switch (token->kind) {
+    case TokenKind::Literal: {
+      const std::uint32_t literal = c_.pos();
+      c_.bump();
+      out = Expr{add_node(ExprKind::Literal, first, c_.last()), Shape::Plain, false};
+      tree_.nodes[out.node].literal = literal;
+      return true;
+    }
+    case TokenKind::Open:
+      switch (token->delimiter) {
+        case Delimiter::Parenthesis:
+          return parse_paren_expr(first, out);
+        case Delimiter::Bracket:
+          return parse_array_expr(first, out);
+        case Delimiter::Brace:
+          if (!parse_block()) return false;
+          out = Expr{add_other(first), Shape::BlockLike, false};
+          return true;
+        case Delimiter::None:
+          return parse_invisible_group_expr(first, out);
+      }
+      break;
+    case TokenKind::Ident: {
+      if (token->raw) return parse_path_start_expr(r, first, out);
+      const std::string_view word = c_.text();
+      if (word == "true" || word == "false") {
+        const std::uint32_t literal = c_.pos();
+        c_.bump();
+        out = Expr{add_node(ExprKind::Literal, first, c_.last()), Shape::Plain, false};
+        tree_.nodes[out.node].literal = literal;
+        return true;
+      }
+      if (word == "_") {
+        c_.bump();
+        out = Expr{add_other(first), Shape::Plain, false};
+        return true;
+      }
+      if (word == "let") {
+        if (!r.allow_let) return fail(std::string(messages::kLetNotAllowed));
+        return parse_let_expr(r, first, out);
+      }
+      if (word == "move" || word == "async" || word == "if" || word == "match" || word == "while" ||
+          word == "loop" || word == "unsafe" || word == "const" || word == "for") {
+        return parse_block_like(r, first, out);
+      }
+      if (word == "return" || word == "break" || word == "continue") {
+        return parse_jump(r, first, out);
+      }
+      if (is_unstable_expr_keyword(word)) return fail_unstable(word);
+      if (at_path_ident(c_)) return parse_path_start_expr(r, first, out);
+      return fail(std::string(messages::kExpectedExpression));
+    }
+    case TokenKind::Punct: {
+      const std::string_view op = c_.op();
+      if (op == "|" || op == "||") return parse_closure(r, first, out);
+      if (op == "<" || op == "<<" || op == "::") return parse_path_start_expr(r, first, out);
+      if (c_.lifetime()) return parse_labeled(r, first, out);
+      return fail(std::string(messages::kExpectedExpression));
+    }
+    case TokenKind::Close:
+      break;
+  }
+  return fail(std::string(messages::kExpectedExpression));
+}
+
+// `a::b::<T>`, `<T as Tr>::f`, `m!(..)`, `S { a: 1 }`
+bool Grammar::parse_path_start_expr(Restrictions r, std::uint32_t first, Expr& out) {
+  const bool qualified = c_.punct('<');
+  if (qualified ? !parse_qualified_path(PathStyle::Expr) : !parse_path(PathStyle::Expr)) {
+    return false;
+  }
+  if (c_.op() == "!") {
+    if (qualified) return fail("macros cannot use qualified paths");
+    c_.bump();
+    if (!parse_macro_args()) return false;
+    out = Expr{add_other(first), Shape::Plain, false};
+    return true;
+  }
+  if (c_.group(Delimiter::Brace) && !r.no_struct) {
+    if (qualified) return fail_unstable("struct literal with a qualified path");
+    if (!parse_struct_literal_body()) return false;
+  }
+  out = Expr{add_other(first), Shape::Plain, false};
+  return true;
+}
+
+// `{ a, b: 1, 0: c, ..base }`
+bool Grammar::parse_struct_literal_body() {
+  const Cursor::Bounds outer = c_.enter();
+  while (!c_.at_end()) {
+    if (c_.op() == "..") {
+      c_.bump(2);
+      if (c_.at_end()) return fail_unstable("..");
+      Expr base;
+      if (!parse_expr(base)) return false;
+      if (c_.punct(',')) return fail("cannot use a comma after the base struct");
+      if (!c_.at_end()) return fail_expected("`}`");
+      break;
+    }
+    if (!parse_struct_literal_field()) return false;
+    if (c_.at_end()) break;
+    if (!c_.eat_punct(',')) return fail(std::string(messages::kExpectedComma));
+  }
+  c_.leave(outer);
+  return true;
+}
+
+// `#[cfg(x)] name: expr`, `name`, `0: expr`
+bool Grammar::parse_struct_literal_field() {
+  if (!parse_outer_attrs()) return false;
+  const bool colon_next = c_.op(1) == ":";
+  if (at_plain_ident(c_) && !colon_next) {
+    c_.bump();  // shorthand `a` for `a: a`
+    return true;
+  }
+  const bool numeric =
+      c_.literal() && c_.text().find_first_not_of("0123456789") == std::string_view::npos;
+  if (!at_plain_ident(c_) && !numeric) return fail_expected("a field name");
+  c_.bump();
+  if (!c_.eat_op(":")) return fail_expected("`:`");
+  Expr value;
+  return parse_expr(value);
+}
+
+// `()`, `(a)`, `(a,)`, `(a, b)`
+bool Grammar::parse_paren_expr(std::uint32_t first, Expr& out) {
+  const Cursor::Bounds outer = c_.enter();
+  if (!c_.at_end()) {
+    Expr element;
+    if (!parse_expr(element)) return false;
+    while (!c_.at_end()) {
+      if (!c_.eat_punct(',')) return fail(std::string(messages::kExpectedComma));
+      if (c_.at_end()) break;
+      if (!parse_expr(element)) return false;
+    }
+  }
+  c_.leave(outer);
+  out = Expr{add_other(first), Shape::Plain, false};
+  return true;
+}
+
+// `[a, b, c]`, `[x; n]`
+bool Grammar::parse_array_expr(std::uint32_t first, Expr& out) {
+  const Cursor::Bounds outer = c_.enter();
+  const std::size_t base = scratch_.size();
+  if (!c_.at_end()) {
+    Expr element;
+    if (!parse_expr(element)) return false;
+    if (c_.punct(';')) {
+      c_.bump();
+      Expr count;
+      if (!parse_expr(count)) return false;
+      c_.leave_partly_read(outer, leftover_);
+      out = Expr{add_other(first), Shape::Plain, false};
+      return true;
+    }
+    scratch_.push_back(element.node);
+    while (!c_.at_end()) {
+      if (!c_.eat_punct(',')) return fail(std::string(messages::kExpectedComma));
+      if (c_.at_end()) break;
+      if (!parse_expr(element)) return false;
+      scratch_.push_back(element.node);
+    }
+  }
+  c_.leave(outer);
+  const NodeId node = add_node(ExprKind::Array, first, c_.last());
+  tree_.nodes[node].children_begin = static_cast<std::uint32_t>(tree_.children.size());
+  tree_.nodes[node].children_size = static_cast<std::uint32_t>(scratch_.size() - base);
+  tree_.children.insert(tree_.children.end(), scratch_.begin() + static_cast<std::ptrdiff_t>(base),
+                        scratch_.end());
+  scratch_.resize(base);
+  out = Expr{node, Shape::Plain, false};
+  return true;
+}
+
+// `⟪a + b⟫`: an expression a declarative macro substituted, read as one
+// operand.
+bool Grammar::parse_invisible_group_expr(std::uint32_t first, Expr& out) {
+  const Cursor::Bounds outer = c_.enter();
+  Expr inner;
+  if (!parse_expr(inner)) return false;
+  c_.leave_partly_read(outer, leftover_);
+  const NodeId node = add_node(ExprKind::Group, first, c_.last());
+  tree_.nodes[node].children_begin = static_cast<std::uint32_t>(tree_.children.size());
+  tree_.nodes[node].children_size = 1;
+  tree_.children.push_back(inner.node);
+  out = Expr{node, Shape::Plain, false};
+  return true;
+}
+
+// `move |x: u8, (a, b)| x + a`, `async || {}`, `|| -> T { .. }`
+bool Grammar::parse_closure(Restrictions r, std::uint32_t first, Expr& out) {
+  const Nesting nesting(depth_);
+  if (too_deep()) return false;
+  c_.eat_keyword("async");
+  c_.eat_keyword("move");
+  if (c_.op() == "||") {
+    c_.bump(2);
+  } else if (c_.punct('|')) {
+    c_.bump();
+    if (!parse_closure_params()) return false;
+  } else {
+    return fail_expected("`|`");
+  }
+  if (c_.eat_spelled("->")) {
+    if (!parse_type()) return false;
+    // An explicit return type needs a block body.
+    if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+    if (!parse_block()) return false;
+  } else {
+    Expr body;
+    if (!parse_expr_res(Restrictions{r.no_struct, false, false}, body)) return false;
+  }
+  out = Expr{add_other(first), Shape::Plain, false};
+  return true;
+}
+
+// `x, (a, b): (u8, u8), mut y|` after the opening `|`
+bool Grammar::parse_closure_params() {
+  for (;;) {
+    if (c_.eat_punct('|')) return true;
+    if (!parse_outer_attrs()) return false;
+    if (!parse_pattern_no_alt()) return false;
+    if (c_.eat_op(":")) {
+      if (!parse_type()) return false;
+    }
+    if (c_.punct('|')) continue;
+    if (!c_.eat_punct(',')) return fail_expected("`,` or `|`");
+  }
+}
+
+// `(..)`, `[..]` or `{..}` after `m!`: tokens the macro itself will read.
+bool Grammar::parse_macro_args() {
+  if (!c_.group(Delimiter::Parenthesis) && !c_.group(Delimiter::Bracket) &&
+      !c_.group(Delimiter::Brace)) {
+    return fail_expected("one of `(`, `[`, or `{`");
+  }
+  c_.bump();
+  return true;
+}
+
+// `return x`, `break 'a x`, `continue 'a`
+bool Grammar::parse_jump(Restrictions r, std::uint32_t first, Expr& out) {
+  const bool is_continue = c_.keyword("continue");
+  const bool is_break = c_.keyword("break");
+  c_.bump();
+  bool labeled = false;
+  if ((is_break || is_continue) && c_.lifetime()) {
+    c_.bump(2);
+    labeled = true;
+  }
+  if (is_break && labeled && c_.punct(':')) {
+    return fail("a labeled loop cannot be the value of a labeled `break`");
+  }
+  const bool takes_value = !is_continue && can_begin_expr(c_) &&
+                           !(is_break && r.no_struct && c_.group(Delimiter::Brace));
+  if (takes_value) {
+    Expr value;
+    if (!parse_expr(value)) return false;
+  }
+  out = Expr{add_other(first), Shape::Plain, false};
+  return true;
+}
+
+}  // namespace zuk::internal

@@ -1,0 +1,184 @@
+// Block-like expressions: blocks with qualifiers, labels, `if`, `match`,
+// loops, and the `let` of conditions.
+#include <string>
+
+#include "parse/grammar.h"
+#include "parse/token_set.h"
+#include "zuk/macros/messages.h"
+
+namespace zuk::internal {
+
+// `move |x| ..`, `async {}`, `async move {}`, `unsafe {}`, `const {}`,
+// `if ..`, `match ..`, `while ..`, `loop ..`, `for ..`
+bool Grammar::parse_block_like(Restrictions r, std::uint32_t first, Expr& out) {
+  if (c_.keyword("move")) return parse_closure(r, first, out);
+  if (c_.keyword("async")) {
+    const std::size_t after = c_.keyword("move", 1) ? 2 : 1;
+    if (c_.group(Delimiter::Brace, after)) {
+      c_.bump(after);
+      if (!parse_block()) return false;
+      // An async block is a value, not a statement: it needs a `;`.
+      out = Expr{add_other(first), Shape::Plain, false};
+      return true;
+    }
+    if (c_.keyword("gen", 1)) return fail_unstable("async gen");
+    return parse_closure(r, first, out);
+  }
+  if (c_.keyword("unsafe")) {
+    c_.bump();
+    if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+    if (!parse_block()) return false;
+    out = Expr{add_other(first), Shape::BlockLike, false};
+    return true;
+  }
+  if (c_.keyword("const")) {
+    if (c_.group(Delimiter::Brace, 1)) {
+      c_.bump();
+      if (!parse_block()) return false;
+      out = Expr{add_other(first), Shape::BlockLike, false};
+      return true;
+    }
+    const std::string_view next = c_.op(1);
+    if (next == "|" || next == "||" || c_.keyword("move", 1) || c_.keyword("async", 1)) {
+      return fail_unstable("const closure");
+    }
+    return fail(std::string(messages::kExpectedExpression));
+  }
+  if (c_.keyword("if")) return parse_if(first, out);
+  if (c_.keyword("match")) return parse_match(first, out);
+  if (c_.keyword("while")) return parse_while(first, out);
+  if (c_.keyword("loop")) return parse_loop(first, out);
+  if (c_.punct('<', 1)) return fail_unstable("for<...> closure");
+  return parse_for(first, out);
+}
+
+// `'a: loop {}`, `'a: while c {}`, `'a: for x in y {}`, `'a: { .. }`
+bool Grammar::parse_labeled(Restrictions r, std::uint32_t first, Expr& out) {
+  (void)r;
+  c_.bump(2);
+  if (!c_.eat_op(":")) return fail_expected("`:` after the label");
+  if (c_.keyword("loop")) return parse_loop(first, out);
+  if (c_.keyword("while")) return parse_while(first, out);
+  if (c_.keyword("for") && !c_.punct('<', 1)) return parse_for(first, out);
+  if (!c_.group(Delimiter::Brace))
+    return fail_expected("`while`, `for`, `loop` or `{` after a label");
+  if (!parse_block()) return false;
+  out = Expr{add_other(first), Shape::BlockLike, false};
+  return true;
+}
+
+// `if a {} else if let P = b && c {} else {}`
+bool Grammar::parse_if(std::uint32_t first, Expr& out) {
+  // `else if` chains are a loop, not recursion: generated code can chain
+  // thousands of them.
+  for (;;) {
+    c_.bump();  // `if`
+    if (!parse_cond()) return false;
+    if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+    if (!parse_block()) return false;
+    if (!c_.eat_keyword("else")) break;
+    if (c_.keyword("if")) continue;
+    if (!c_.group(Delimiter::Brace)) return fail_expected("`{` or `if` after `else`");
+    if (!parse_block()) return false;
+    break;
+  }
+  out = Expr{add_other(first), Shape::BlockLike, false};
+  return true;
+}
+
+// The condition of `if` and `while`: no struct literal at its top level, and
+// `let` may stand in a `&&` chain.
+bool Grammar::parse_cond() {
+  Expr cond;
+  return parse_expr_res(Restrictions{true, false, true}, cond);
+}
+
+// `let Some(x) = y` inside a condition; the scrutinee binds tighter than `&&`.
+bool Grammar::parse_let_expr(Restrictions r, std::uint32_t first, Expr& out) {
+  c_.bump();  // `let`
+  if (!parse_pattern(TopAlt::Yes)) return false;
+  if (!c_.eat_op("=")) return fail_expected("`=`");
+  const std::uint32_t scrutinee_first = c_.pos();
+  if (!parse_outer_attrs()) return false;
+  Expr scrutinee;
+  const Bound min{static_cast<std::uint8_t>(Prec::And), true};
+  if (!parse_assoc(min, Restrictions{r.no_struct, false, false}, scrutinee_first, scrutinee)) {
+    return false;
+  }
+  out = Expr{add_other(first), Shape::Let, true};
+  return true;
+}
+
+// `match x { #![attr] P if g => a, Q => {} }`
+bool Grammar::parse_match(std::uint32_t first, Expr& out) {
+  c_.bump();  // `match`
+  Expr scrutinee;
+  if (!parse_expr_res(Restrictions{true, false, false}, scrutinee)) return false;
+  if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+  const Cursor::Bounds outer = c_.enter();
+  if (!parse_inner_attrs()) return false;
+  bool more = !c_.at_end();
+  while (more) {
+    if (!parse_match_arm(more)) return false;
+  }
+  c_.leave(outer);
+  out = Expr{add_other(first), Shape::BlockLike, false};
+  return true;
+}
+
+// `#[attr] P | Q if guard => body,`; `more` tells whether another arm follows.
+bool Grammar::parse_match_arm(bool& more) {
+  if (!parse_outer_attrs()) return false;
+  if (!parse_pattern(TopAlt::Yes)) return false;
+  if (c_.eat_keyword("if")) {
+    Expr guard;
+    if (!parse_expr_res(Restrictions{false, false, true}, guard)) return false;
+  }
+  if (!c_.eat_op("=>")) return fail_expected("one of `=>`, `if`, or `|`");
+  // The body is read like a statement: a block-like body ends the arm and
+  // needs no comma (`_ => {} -1 => x` is two arms).
+  Expr body;
+  if (!parse_expr_res(Restrictions{false, true, false}, body)) return false;
+  const bool block_like = body.shape == Shape::BlockLike;
+  if (c_.at_end()) {
+    more = false;
+    return true;
+  }
+  if (!c_.eat_punct(',') && !block_like) return fail_expected("`,` or `}` after a match arm");
+  more = !c_.at_end();
+  return true;
+}
+
+// `while a {}`, `while let P = b {}`
+bool Grammar::parse_while(std::uint32_t first, Expr& out) {
+  c_.bump();  // `while`
+  if (!parse_cond()) return false;
+  if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+  if (!parse_block()) return false;
+  out = Expr{add_other(first), Shape::BlockLike, false};
+  return true;
+}
+
+// `for (i, x) in v.iter().enumerate() {}`
+bool Grammar::parse_for(std::uint32_t first, Expr& out) {
+  c_.bump();  // `for`
+  if (!parse_pattern(TopAlt::Yes)) return false;
+  if (!expect_keyword("in")) return false;
+  Expr iterable;
+  if (!parse_expr_res(Restrictions{true, false, false}, iterable)) return false;
+  if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+  if (!parse_block()) return false;
+  out = Expr{add_other(first), Shape::BlockLike, false};
+  return true;
+}
+
+// `loop {}`
+bool Grammar::parse_loop(std::uint32_t first, Expr& out) {
+  c_.bump();  // `loop`
+  if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+  if (!parse_block()) return false;
+  out = Expr{add_other(first), Shape::BlockLike, false};
+  return true;
+}
+
+}  // namespace zuk::internal

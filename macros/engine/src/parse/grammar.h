@@ -1,0 +1,245 @@
+// The grammar of Rust expressions and everything an expression can hold
+// (statements, items, patterns, types, paths, attributes, generics).
+//
+// One `Grammar` reads one expression. Rules are member functions named after
+// the rule they read; each returns false after recording the first error,
+// which ends the parse. Definitions live in one file per grammar area:
+// expr.cpp, expr_atom.cpp, expr_control.cpp, stmt.cpp, item.cpp,
+// item_body.cpp, pattern.cpp, type.cpp, path.cpp, attr.cpp, generics.cpp.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "parse/cursor.h"
+#include "parse/precedence.h"
+#include "zuk/macros/diagnostic.h"
+#include "zuk/macros/syntax.h"
+
+namespace zuk::internal {
+
+// What the surrounding rule forbids or allows in the expression being read.
+// Every delimited group resets them.
+struct Restrictions {
+  // Conditions and scrutinees: `{` after a path starts the block, not a
+  // struct literal.
+  bool no_struct = false;
+  // Statement start: a block-like expression ends the statement.
+  bool stmt_expr = false;
+  // `if`/`while` conditions: `let` may stand in a `&&` chain.
+  bool allow_let = false;
+
+  [[nodiscard]] Restrictions without_stmt() const { return {no_struct, false, allow_let}; }
+  [[nodiscard]] Restrictions struct_only() const { return {no_struct, false, false}; }
+};
+
+// The little a rule needs to know about an expression it has read.
+enum class Shape : std::uint8_t {
+  Plain,
+  BlockLike,   // `{}` `if` `match` loops, `unsafe {}`, `const {}`: needs no `;`
+  Comparison,  // unparenthesised `a < b`: cannot be chained
+  Range,
+  Let,       // `let P = e` inside a condition
+  LazyBool,  // `a && b`, `a || b`
+  Assign,
+};
+
+struct Expr {
+  NodeId node = 0;
+  Shape shape = Shape::Plain;
+  bool has_let = false;  // a `let` reached through `&&` only
+};
+
+// Where in a path generic arguments may appear and how they are written.
+enum class PathStyle : std::uint8_t {
+  Expr,  // `a::b::<T>`: arguments need the turbofish
+  Type,  // `a::B<T>`, `Fn(A) -> B`
+  Mod,   // `a::b`: no arguments (attributes, visibilities, macros)
+};
+
+// Where a pattern stands: whether `A | B` may appear without parentheses.
+enum class TopAlt : std::uint8_t { Yes, No };
+
+// A minimum binding power for the operator loop: ops weaker than it (or as
+// weak, when `exclusive`) end the loop.
+struct Bound {
+  std::uint8_t prec = 0;
+  bool exclusive = false;
+  [[nodiscard]] bool stops(Prec op) const {
+    const auto p = static_cast<std::uint8_t>(op);
+    return exclusive ? p <= prec : p < prec;
+  }
+};
+
+// Where an item stands decides which items and qualifiers it may have.
+enum class ItemContext : std::uint8_t { Free, Trait, Impl, Extern };
+
+class Grammar {
+ public:
+  Grammar(Cursor& cursor, SyntaxTree& tree, Leftover& leftover);
+
+  // One expression with its outer attributes, no restrictions.
+  bool parse_top_expr(NodeId& out);
+  [[nodiscard]] const Error& error() const { return *error_; }
+
+ private:
+  // --- errors and nesting (grammar.cpp) ---
+  bool fail(std::string message);
+  bool fail_at(std::string message, SpanId start, SpanId end);
+  // "expected X" at the next token, "unexpected end of input, expected X" at
+  // the end of the group.
+  bool fail_expected(std::string_view what);
+  bool expect_punct(char ch);
+  bool expect_op(std::string_view op);
+  bool expect_keyword(std::string_view word);
+  bool expect_ident();
+  // "`what` is not supported by stable Rust", at the next token.
+  bool fail_unstable(std::string_view what);
+  // True (after recording the error) once `depth_` is past `kMaxNesting`.
+  bool too_deep();
+
+  // --- nodes ---
+  NodeId add_node(ExprKind kind, std::uint32_t first, std::uint32_t last);
+  NodeId add_other(std::uint32_t first) { return add_node(ExprKind::Other, first, c_.last()); }
+
+  // --- expressions (expr.cpp) ---
+  bool parse_expr(Expr& out);
+  bool parse_expr_res(Restrictions r, Expr& out);
+  bool parse_assoc(Bound min, Restrictions r, std::uint32_t first, Expr& out);
+  bool parse_assoc_rest(Bound min, Restrictions r, std::uint32_t first, Expr& lhs);
+  bool parse_range_rest(const BinaryOp& op, Restrictions r, std::uint32_t first, Expr& lhs);
+  bool parse_prefix_range(Restrictions r, std::uint32_t first, Expr& out);
+  bool parse_prefix(Restrictions r, std::uint32_t first, Expr& out);
+  bool parse_unary_operand(Restrictions r, Expr& out);
+  bool parse_borrow(Restrictions r, std::uint32_t first, Expr& out);
+  bool parse_postfix(Restrictions r, std::uint32_t first, Expr& e);
+  bool parse_dot_suffix(std::uint32_t first, Expr& e);
+  bool parse_call_args();
+  bool parse_index();
+  [[nodiscard]] bool at_range_rhs(Restrictions r) const;
+
+  // --- atoms (expr_atom.cpp) ---
+  bool parse_atom(Restrictions r, std::uint32_t first, Expr& out);
+  bool parse_path_start_expr(Restrictions r, std::uint32_t first, Expr& out);
+  bool parse_struct_literal_body();
+  bool parse_struct_literal_field();
+  bool parse_paren_expr(std::uint32_t first, Expr& out);
+  bool parse_array_expr(std::uint32_t first, Expr& out);
+  bool parse_invisible_group_expr(std::uint32_t first, Expr& out);
+  bool parse_closure(Restrictions r, std::uint32_t first, Expr& out);
+  bool parse_closure_params();
+  bool parse_macro_args();
+  bool parse_jump(Restrictions r, std::uint32_t first, Expr& out);
+
+  // --- control flow (expr_control.cpp) ---
+  bool parse_block_like(Restrictions r, std::uint32_t first, Expr& out);
+  bool parse_labeled(Restrictions r, std::uint32_t first, Expr& out);
+  bool parse_if(std::uint32_t first, Expr& out);
+  bool parse_cond();
+  bool parse_let_expr(Restrictions r, std::uint32_t first, Expr& out);
+  bool parse_match(std::uint32_t first, Expr& out);
+  bool parse_match_arm(bool& more);
+  bool parse_while(std::uint32_t first, Expr& out);
+  bool parse_for(std::uint32_t first, Expr& out);
+  bool parse_loop(std::uint32_t first, Expr& out);
+
+  // --- blocks and statements (stmt.cpp) ---
+  bool parse_block();
+  bool parse_block_contents();
+  bool parse_stmt(bool& needs_separator);
+  bool parse_let_stmt();
+  bool parse_stmt_macro(std::uint32_t first, bool& needs_separator);
+  bool parse_expr_stmt(std::uint32_t first, bool& needs_separator);
+  [[nodiscard]] bool at_item_start() const;
+
+  // --- items (item.cpp, item_body.cpp) ---
+  bool parse_item(ItemContext context);
+  bool parse_visibility();
+  bool parse_fn(ItemContext context);
+  bool parse_fn_params(ItemContext context);
+  bool parse_fn_param(ItemContext context, bool first, bool& variadic);
+  bool parse_self_param(bool& parsed);
+  bool parse_ret_type();
+  bool parse_abi();
+  bool parse_struct();
+  bool parse_union();
+  bool parse_enum();
+  bool parse_named_fields();
+  bool parse_tuple_fields();
+  bool parse_trait();
+  bool parse_impl();
+  bool parse_mod();
+  bool parse_use();
+  bool parse_use_tree();
+  bool parse_const_item();
+  bool parse_static_item();
+  bool parse_type_alias();
+  bool parse_extern(ItemContext context);
+  bool parse_macro_rules();
+  bool parse_item_macro();
+  bool parse_items_in_braces(ItemContext context);
+  [[nodiscard]] bool at_fn_start() const;
+
+  // --- patterns (pattern.cpp) ---
+  bool parse_pattern(TopAlt top_alt);
+  bool parse_pattern_no_alt();
+  bool parse_pattern_range_end();
+  bool parse_pattern_list(Delimiter delimiter);
+  bool parse_struct_pattern_body();
+  bool parse_pattern_literal_or_path_start(bool& is_range_bound);
+
+  // --- types (type.cpp) ---
+  bool parse_type();
+  bool parse_type_no_plus();
+  bool parse_type_common(bool allow_plus);
+  bool parse_fn_pointer_type();
+  bool parse_trait_object_rest(bool allow_plus);
+
+  // --- paths and generic arguments (path.cpp) ---
+  bool parse_path(PathStyle style);
+  bool parse_path_segment(PathStyle style, bool& has_args);
+  bool parse_qualified_path(PathStyle style);
+  bool parse_generic_args();
+  bool parse_generic_arg();
+  bool parse_paren_args();
+  bool eat_generic_close();
+  bool parse_lifetime();
+
+  // --- attributes (attr.cpp) ---
+  bool parse_outer_attrs();
+  bool parse_inner_attrs();
+  bool parse_attr_body();
+
+  // --- generics, bounds, where clauses (generics.cpp) ---
+  bool parse_generic_params();
+  bool parse_generic_param();
+  bool parse_where_clause();
+  bool parse_bounds(bool allow_plus);
+  bool parse_bound();
+  bool parse_for_lifetimes();
+
+  Cursor& c_;
+  SyntaxTree& tree_;
+  Leftover& leftover_;
+  std::optional<Error> error_;
+  std::uint32_t depth_ = 0;
+  // Element ids of arrays being read; nested arrays stack on top.
+  std::vector<NodeId> scratch_;
+};
+
+// One nesting level of a recursive rule, for the lifetime of the guard.
+class Nesting {
+ public:
+  explicit Nesting(std::uint32_t& depth) : depth_(depth) { ++depth_; }
+  ~Nesting() { --depth_; }
+  Nesting(const Nesting&) = delete;
+  Nesting& operator=(const Nesting&) = delete;
+
+ private:
+  std::uint32_t& depth_;
+};
+
+}  // namespace zuk::internal

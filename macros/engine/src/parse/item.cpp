@@ -1,0 +1,149 @@
+// Items: what a block, module, trait, impl or extern block may declare.
+// Their bodies (fields, variants, members) live in item_body.cpp.
+#include <string>
+
+#include "parse/grammar.h"
+#include "parse/token_set.h"
+#include "zuk/macros/messages.h"
+
+namespace zuk::internal {
+
+namespace {
+
+bool is_item_in_context(std::string_view word, ItemContext context) {
+  switch (context) {
+    case ItemContext::Free:
+      return true;
+    case ItemContext::Trait:
+    case ItemContext::Impl:
+      return word == "fn" || word == "const" || word == "type" || word == "async" ||
+             word == "unsafe" || word == "extern" || word == "safe";
+    case ItemContext::Extern:
+      return word == "fn" || word == "static" || word == "type" || word == "unsafe" ||
+             word == "safe";
+  }
+  return false;
+}
+
+}  // namespace
+
+// After the attributes: `pub(crate) fn f() {}`, `struct S;`, `m! {}`, ...
+bool Grammar::parse_item(ItemContext context) {
+  const Nesting nesting(depth_);
+  if (too_deep()) return false;
+  const bool has_vis = c_.keyword("pub");
+  if (!parse_visibility()) return false;
+  if (!c_.ident() || c_.peek()->raw) {
+    if (!has_vis && (at_path_ident(c_) || c_.spells("::"))) return parse_item_macro();
+    return fail_expected("an item");
+  }
+  const std::string_view word = c_.text();
+  if (!is_reserved_word(word) && word != "union" && word != "macro_rules" && word != "safe" &&
+      word != "auto" && word != "default") {
+    if (has_vis) return fail_expected("an item after the visibility");
+    return parse_item_macro();
+  }
+  if (!is_item_in_context(word, context) && !(context == ItemContext::Free)) {
+    if (at_path_ident(c_) && !has_vis) return parse_item_macro();
+    return fail("`" + std::string(word) + "` items are not allowed here");
+  }
+  if (word == "use") return parse_use();
+  if (word == "struct") return parse_struct();
+  if (word == "enum") return parse_enum();
+  if (word == "union") {
+    if (!at_plain_ident(c_, 1)) return parse_item_macro();
+    return parse_union();
+  }
+  if (word == "trait" || word == "auto") return parse_trait();
+  if (word == "impl") return parse_impl();
+  if (word == "mod") return parse_mod();
+  if (word == "type") return parse_type_alias();
+  if (word == "static") return parse_static_item();
+  if (word == "macro_rules") {
+    if (has_vis) return fail("`macro_rules!` cannot have a visibility");
+    return parse_macro_rules();
+  }
+  if (word == "macro") return fail_unstable("macro");
+  if (word == "default") return fail_unstable("default");
+  if (word == "extern") {
+    if (c_.keyword("crate", 1)) {
+      c_.bump(2);
+      if (!c_.eat_keyword("self") && !expect_ident()) return false;
+      if (c_.eat_keyword("as") && !c_.eat_keyword("_") && !expect_ident()) return false;
+      return expect_punct(';');
+    }
+    return parse_extern(context);
+  }
+  if (word == "unsafe") {
+    if (c_.keyword("impl", 1)) {
+      c_.bump();
+      return parse_impl();
+    }
+    if (c_.keyword("trait", 1) || c_.keyword("auto", 1)) {
+      c_.bump();
+      return parse_trait();
+    }
+    if (c_.keyword("mod", 1)) {
+      c_.bump();
+      return parse_mod();
+    }
+    if (c_.keyword("extern", 1) && !at_fn_start()) {
+      c_.bump();
+      return parse_extern(context);
+    }
+    if (c_.keyword("static", 1) && context == ItemContext::Extern) {
+      c_.bump();
+      return parse_static_item();
+    }
+  }
+  if (word == "safe" && c_.keyword("static", 1)) {
+    c_.bump();
+    return parse_static_item();
+  }
+  if (at_fn_start()) return parse_fn(context);
+  if (word == "const") return parse_const_item();
+  if (word == "safe") return parse_item_macro();
+  return fail_expected("an item");
+}
+
+// `pub`, `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in a::b)`; nothing
+bool Grammar::parse_visibility() {
+  if (!c_.eat_keyword("pub")) return true;
+  if (!c_.group(Delimiter::Parenthesis)) return true;
+  // `pub (u8, u8)` in a tuple struct is a visibility and then a type: only
+  // these contents make the group a restriction.
+  const TokenStream& stream = c_.stream();
+  const std::uint32_t open = c_.pos();
+  const std::uint32_t close = stream.tokens[open].partner;
+  const auto word_at = [&](std::uint32_t index, std::string_view word) {
+    const Token& token = stream.tokens[index];
+    return token.kind == TokenKind::Ident && !token.raw && stream.text_of(token) == word;
+  };
+  const bool single =
+      close == open + 2 &&
+      (word_at(open + 1, "crate") || word_at(open + 1, "self") || word_at(open + 1, "super"));
+  const bool in_path = close > open + 1 && word_at(open + 1, "in");
+  if (!single && !in_path) return true;
+  const Cursor::Bounds outer = c_.enter();
+  c_.bump();
+  if (in_path && !parse_path(PathStyle::Mod)) return false;
+  if (!c_.at_end()) return fail_expected("`)`");
+  c_.leave(outer);
+  return true;
+}
+
+// Whether the cursor is on the qualifiers or keyword of a function:
+// `const async unsafe extern "C" fn`, `safe fn`.
+bool Grammar::at_fn_start() const {
+  std::size_t at = 0;
+  if (c_.keyword("const", at)) ++at;
+  if (c_.keyword("async", at)) ++at;
+  if (c_.keyword("unsafe", at) || c_.keyword("safe", at)) ++at;
+  if (c_.keyword("extern", at)) {
+    ++at;
+    if (c_.literal(at)) ++at;
+  }
+  return c_.keyword("fn", at);
+}
+
+}  // namespace zuk::internal

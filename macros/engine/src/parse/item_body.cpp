@@ -1,0 +1,360 @@
+// The parts of items: functions and their parameters, fields, variants,
+// trait and impl bodies, `use` trees, macros.
+#include <string>
+
+#include "parse/grammar.h"
+#include "parse/token_set.h"
+#include "zuk/macros/messages.h"
+
+namespace zuk::internal {
+
+// `const async unsafe extern "C" fn name<T>(a: T) -> U where T: X { .. }` or
+// `...;` without a body
+bool Grammar::parse_fn(ItemContext context) {
+  c_.eat_keyword("const");
+  c_.eat_keyword("async");
+  if (!c_.eat_keyword("unsafe")) c_.eat_keyword("safe");
+  if (c_.eat_keyword("extern") && !parse_abi()) return false;
+  if (!expect_keyword("fn")) return false;
+  if (!expect_ident()) return false;
+  if (!parse_generic_params()) return false;
+  if (!c_.group(Delimiter::Parenthesis)) return fail_expected("`(`");
+  if (!parse_fn_params(context)) return false;
+  if (!parse_ret_type()) return false;
+  if (!parse_where_clause()) return false;
+  if (c_.eat_punct(';')) return true;
+  return parse_block();
+}
+
+// `"C"` after `extern`, if any
+bool Grammar::parse_abi() {
+  if (!c_.literal()) return true;
+  const std::string_view text = c_.text();
+  if (text.empty() || (text.front() != '"' && text.front() != 'r')) {
+    return fail("an ABI must be a string literal");
+  }
+  c_.bump();
+  return true;
+}
+
+// `(&mut self, a: u8, (b, c): (u8, u8), ...)`
+bool Grammar::parse_fn_params(ItemContext context) {
+  const Cursor::Bounds outer = c_.enter();
+  bool first = true;
+  while (!c_.at_end()) {
+    bool variadic = false;
+    if (!parse_fn_param(context, first, variadic)) return false;
+    first = false;
+    if (c_.at_end()) break;
+    if (!c_.eat_punct(',')) return fail(std::string(messages::kExpectedComma));
+  }
+  c_.leave(outer);
+  return true;
+}
+
+// `#[attr] pat: Type`, `self`, `...`, `args: ...`
+bool Grammar::parse_fn_param(ItemContext context, bool first, bool& variadic) {
+  (void)context;
+  if (!parse_outer_attrs()) return false;
+  if (first) {
+    bool parsed = false;
+    if (!parse_self_param(parsed)) return false;
+    if (parsed) return true;
+  }
+  if (c_.op() == "...") {
+    c_.bump(3);
+    variadic = true;
+    return true;
+  }
+  if (!parse_pattern_no_alt()) return false;
+  if (!c_.eat_op(":")) return fail_expected("`:` and a parameter type");
+  if (c_.op() == "...") {
+    c_.bump(3);
+    variadic = true;
+    return true;
+  }
+  return parse_type();
+}
+
+// `self`, `mut self`, `&self`, `&'a mut self`, `self: Box<Self>`
+bool Grammar::parse_self_param(bool& parsed) {
+  std::size_t at = 0;
+  if (c_.punct('&') && c_.op() == "&") {
+    at = 1;
+    if (c_.lifetime(at)) at += 2;
+    if (c_.keyword("mut", at)) ++at;
+    if (!c_.keyword("self", at) || c_.op(at + 1) == "::") return true;
+    c_.bump(at + 1);
+    parsed = true;
+    return true;
+  }
+  if (c_.keyword("mut")) at = 1;
+  if (!c_.keyword("self", at) || c_.op(at + 1) == "::") return true;
+  c_.bump(at + 1);
+  parsed = true;
+  if (c_.eat_op(":")) return parse_type();
+  return true;
+}
+
+// `-> Type`, if any
+bool Grammar::parse_ret_type() {
+  if (!c_.eat_op("->")) return true;
+  return parse_type();
+}
+
+// `struct S<T> where T: X { a: T }`, `struct S(pub u8);`, `struct S;`
+bool Grammar::parse_struct() {
+  c_.bump();  // `struct`
+  if (!expect_ident()) return false;
+  if (!parse_generic_params()) return false;
+  if (c_.keyword("where")) {
+    if (!parse_where_clause()) return false;
+    if (c_.eat_punct(';')) return true;
+    return parse_named_fields();
+  }
+  if (c_.eat_punct(';')) return true;
+  if (c_.group(Delimiter::Parenthesis)) {
+    if (!parse_tuple_fields()) return false;
+    if (!parse_where_clause()) return false;
+    return expect_punct(';');
+  }
+  if (c_.group(Delimiter::Brace)) return parse_named_fields();
+  return fail_expected("`;`, `{`, or `(`");
+}
+
+// `union U<T> { a: T, b: u8 }`
+bool Grammar::parse_union() {
+  c_.bump();  // `union`
+  if (!expect_ident()) return false;
+  if (!parse_generic_params()) return false;
+  if (!parse_where_clause()) return false;
+  return parse_named_fields();
+}
+
+// `enum E<T> { A, B(T), C { x: u8 } = 3, }`
+bool Grammar::parse_enum() {
+  c_.bump();  // `enum`
+  if (!expect_ident()) return false;
+  if (!parse_generic_params()) return false;
+  if (!parse_where_clause()) return false;
+  if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+  const Cursor::Bounds outer = c_.enter();
+  while (!c_.at_end()) {
+    if (!parse_outer_attrs()) return false;
+    if (!parse_visibility()) return false;
+    if (!expect_ident()) return false;
+    if (c_.group(Delimiter::Parenthesis)) {
+      if (!parse_tuple_fields()) return false;
+    } else if (c_.group(Delimiter::Brace)) {
+      if (!parse_named_fields()) return false;
+    }
+    if (c_.eat_op("=")) {
+      Expr discriminant;
+      if (!parse_expr(discriminant)) return false;
+    }
+    if (c_.at_end()) break;
+    if (!c_.eat_punct(',')) return fail(std::string(messages::kExpectedComma));
+  }
+  c_.leave(outer);
+  return true;
+}
+
+// `{ #[attr] pub a: u8, b: T }`
+bool Grammar::parse_named_fields() {
+  if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+  const Cursor::Bounds outer = c_.enter();
+  while (!c_.at_end()) {
+    if (!parse_outer_attrs()) return false;
+    if (!parse_visibility()) return false;
+    if (!expect_ident()) return false;
+    if (!c_.eat_op(":")) return fail_expected("`:`");
+    if (!parse_type()) return false;
+    if (c_.op() == "=") return fail_unstable("field default value");
+    if (c_.at_end()) break;
+    if (!c_.eat_punct(',')) return fail(std::string(messages::kExpectedComma));
+  }
+  c_.leave(outer);
+  return true;
+}
+
+// `(#[attr] pub u8, T)`
+bool Grammar::parse_tuple_fields() {
+  const Cursor::Bounds outer = c_.enter();
+  while (!c_.at_end()) {
+    if (!parse_outer_attrs()) return false;
+    if (!parse_visibility()) return false;
+    if (!parse_type()) return false;
+    if (c_.at_end()) break;
+    if (!c_.eat_punct(',')) return fail(std::string(messages::kExpectedComma));
+  }
+  c_.leave(outer);
+  return true;
+}
+
+// `trait T<A>: Sup + 'a where A: X { fn f(&self); type X; const N: u8; }`
+bool Grammar::parse_trait() {
+  if (c_.keyword("auto")) return fail_unstable("auto trait");
+  c_.bump();  // `trait`
+  if (!expect_ident()) return false;
+  if (!parse_generic_params()) return false;
+  if (c_.eat_op(":") && !parse_bounds(true)) return false;
+  if (c_.op() == "=") return fail_unstable("trait alias");
+  if (!parse_where_clause()) return false;
+  return parse_items_in_braces(ItemContext::Trait);
+}
+
+// `impl<T> Tr for S<T> where T: X { .. }`, `impl S { .. }`
+bool Grammar::parse_impl() {
+  c_.bump();  // `impl`
+  // `impl<T> X` declares parameters; `impl <T as Tr>::A {}` is a type.
+  std::size_t second = 1;
+  if (c_.lifetime(1)) second = 2;
+  const std::string_view after = c_.op(second + 1);
+  const bool generics =
+      c_.punct('<') &&
+      (c_.punct('#', 1) || c_.punct('>', 1) || c_.keyword("const", 1) ||
+       ((c_.lifetime(1) || c_.ident(1)) &&
+        (after == ">" || after == "," || after == ":" || after == "=" || after == "?")));
+  if (generics && !parse_generic_params()) return false;
+  if (c_.keyword("const")) return fail_unstable("impl const");
+  if (c_.op() == "!") return fail_unstable("negative impl");
+  if (!parse_type()) return false;
+  if (c_.eat_keyword("for") && !parse_type()) return false;
+  if (!parse_where_clause()) return false;
+  return parse_items_in_braces(ItemContext::Impl);
+}
+
+// `mod m;`, `mod m { #![attr] items }`
+bool Grammar::parse_mod() {
+  c_.bump();  // `mod`
+  if (!expect_ident()) return false;
+  if (c_.eat_punct(';')) return true;
+  return parse_items_in_braces(ItemContext::Free);
+}
+
+// `{ #![attr] #[attr] item ... }` of a module, trait, impl or extern block
+bool Grammar::parse_items_in_braces(ItemContext context) {
+  if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+  const Cursor::Bounds outer = c_.enter();
+  if (!parse_inner_attrs()) return false;
+  while (!c_.at_end()) {
+    if (!parse_outer_attrs()) return false;
+    if (!parse_item(context)) return false;
+  }
+  c_.leave(outer);
+  return true;
+}
+
+// `use a::{b, c as d, e::*};`
+bool Grammar::parse_use() {
+  c_.bump();  // `use`
+  if (!parse_use_tree()) return false;
+  return expect_punct(';');
+}
+
+// `::a::b`, `a::*`, `a::{b, c}`, `a as b`, `{a, b}`
+bool Grammar::parse_use_tree() {
+  const Nesting nesting(depth_);
+  if (too_deep()) return false;
+  if (c_.spells("::")) c_.bump(2);
+  const auto parse_list = [this]() {
+    const Cursor::Bounds outer = c_.enter();
+    while (!c_.at_end()) {
+      if (!parse_use_tree()) return false;
+      if (c_.at_end()) break;
+      if (!c_.eat_punct(',')) return fail(std::string(messages::kExpectedComma));
+    }
+    c_.leave(outer);
+    return true;
+  };
+  if (c_.eat_punct('*')) return true;
+  if (c_.group(Delimiter::Brace)) return parse_list();
+  if (!at_path_ident(c_)) return fail_expected("identifier");
+  c_.bump();
+  while (c_.spells("::")) {
+    if (c_.punct('*', 2)) {
+      c_.bump(3);
+      return true;
+    }
+    if (c_.group(Delimiter::Brace, 2)) {
+      c_.bump(2);
+      return parse_list();
+    }
+    if (!at_path_ident(c_, 2)) {
+      c_.bump(2);
+      return fail_expected("identifier, `*`, or `{`");
+    }
+    c_.bump(3);
+  }
+  if (c_.eat_keyword("as") && !c_.eat_keyword("_") && !expect_ident()) return false;
+  return true;
+}
+
+// `const N: u8 = 1;`, `const _: () = ();`, `const N: u8;` (in traits)
+bool Grammar::parse_const_item() {
+  c_.bump();  // `const`
+  if (!c_.eat_keyword("_") && !expect_ident()) return false;
+  if (c_.punct('<')) return fail_unstable("generic const item");
+  if (!c_.eat_op(":")) return fail_expected("`:` and the constant's type");
+  if (!parse_type()) return false;
+  if (c_.eat_op("=")) {
+    Expr value;
+    if (!parse_expr(value)) return false;
+  }
+  return expect_punct(';');
+}
+
+// `static mut X: u8 = 1;` (`unsafe`/`safe` already read in extern blocks)
+bool Grammar::parse_static_item() {
+  c_.bump();  // `static`
+  c_.eat_keyword("mut");
+  if (!expect_ident()) return false;
+  if (!c_.eat_op(":")) return fail_expected("`:` and the static's type");
+  if (!parse_type()) return false;
+  if (c_.eat_op("=")) {
+    Expr value;
+    if (!parse_expr(value)) return false;
+  }
+  return expect_punct(';');
+}
+
+// `type A<T>: Bound where T: X = Vec<T>;`
+bool Grammar::parse_type_alias() {
+  c_.bump();  // `type`
+  if (!expect_ident()) return false;
+  if (!parse_generic_params()) return false;
+  if (c_.eat_op(":") && !parse_bounds(true)) return false;
+  if (!parse_where_clause()) return false;
+  if (c_.eat_op("=") && !parse_type()) return false;
+  if (!parse_where_clause()) return false;
+  return expect_punct(';');
+}
+
+// `extern "C" { fn f(); static X: u8; }`, `extern "C" fn f() {}`
+bool Grammar::parse_extern(ItemContext context) {
+  if (at_fn_start()) return parse_fn(context);
+  c_.bump();  // `extern`
+  if (!parse_abi()) return false;
+  return parse_items_in_braces(ItemContext::Extern);
+}
+
+// `macro_rules! m { .. }`, `macro_rules! m (..);`
+bool Grammar::parse_macro_rules() {
+  c_.bump(2);  // `macro_rules` `!`
+  if (!c_.ident()) return fail_expected("identifier");
+  c_.bump();
+  const bool braces = c_.group(Delimiter::Brace);
+  if (!parse_macro_args()) return false;
+  return braces || expect_punct(';');
+}
+
+// `a::m! { .. }`, `m!(..);`
+bool Grammar::parse_item_macro() {
+  if (!parse_path(PathStyle::Mod)) return false;
+  if (!c_.eat_op("!")) return fail_expected("`!` or an item");
+  const bool braces = c_.group(Delimiter::Brace);
+  if (!parse_macro_args()) return false;
+  return braces || expect_punct(';');
+}
+
+}  // namespace zuk::internal

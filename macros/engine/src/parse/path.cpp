@@ -1,0 +1,149 @@
+// Paths and generic arguments.
+#include <string>
+
+#include "parse/grammar.h"
+#include "parse/token_set.h"
+#include "zuk/macros/messages.h"
+
+namespace zuk::internal {
+
+namespace {
+
+// In a type, these begin generic arguments: `Vec<u8>`, `A<<T as B>::C>`.
+// `<=` and `<<=` do not (rustc reads `x as u8 <= y` as a comparison).
+bool at_type_args_start(const Cursor& c) {
+  const std::string_view op = c.op();
+  return op == "<" || op == "<<" || op == "<-";
+}
+
+}  // namespace
+
+// `::a::b::<T>::c` (expressions), `a::B<T>::C`, `Fn(A) -> B` (types),
+// `a::b` (attributes, visibilities, macro names)
+bool Grammar::parse_path(PathStyle style) {
+  if (c_.spells("::")) c_.bump(2);
+  for (;;) {
+    bool has_args = false;
+    if (!parse_path_segment(style, has_args)) return false;
+    if (!c_.spells("::")) return true;
+    if (!at_path_ident(c_, 2)) {
+      c_.bump(2);
+      return fail_expected("identifier");
+    }
+    c_.bump(2);
+  }
+}
+
+// `name`, `name::<T>` (expressions), `Name<T>`, `Fn(A) -> B` (types)
+bool Grammar::parse_path_segment(PathStyle style, bool& has_args) {
+  if (!at_path_ident(c_)) return fail_expected("identifier");
+  c_.bump();
+  if (style == PathStyle::Mod) return true;
+  if (c_.spells("::") && c_.punct('<', 2)) {
+    c_.bump(2);
+    has_args = true;
+    return parse_generic_args();
+  }
+  if (style != PathStyle::Type) return true;
+  if (at_type_args_start(c_)) {
+    has_args = true;
+    return parse_generic_args();
+  }
+  if (c_.group(Delimiter::Parenthesis)) {
+    has_args = true;
+    return parse_paren_args();
+  }
+  return true;
+}
+
+// `<T>::f`, `<T as Tr<A>>::A::f`, `<[u8]>::len` (the cursor is on `<`,
+// possibly the first of `<<`)
+bool Grammar::parse_qualified_path(PathStyle style) {
+  c_.bump();  // one `<`
+  if (!parse_type()) return false;
+  if (c_.eat_keyword("as") && !parse_path(PathStyle::Type)) return false;
+  if (!eat_generic_close()) return fail_expected("`>`");
+  if (!c_.spells("::")) return fail_expected("`::`");
+  return parse_path(style);
+}
+
+// `<'a, T, 3, { N + 1 }, Item = u8, Item: Tr, Gat<'a> = T>` (the cursor is on
+// `<`, possibly the first of `<<`)
+bool Grammar::parse_generic_args() {
+  c_.bump();  // one `<`
+  for (;;) {
+    if (eat_generic_close()) return true;
+    if (!parse_generic_arg()) return false;
+    if (eat_generic_close()) return true;
+    if (!c_.eat_punct(',')) return fail_expected("`,` or `>`");
+  }
+}
+
+// One generic argument.
+bool Grammar::parse_generic_arg() {
+  if (c_.lifetime()) {
+    c_.bump(2);
+    return true;
+  }
+  if (c_.literal() || c_.keyword("true") || c_.keyword("false")) {
+    c_.bump();
+    return true;
+  }
+  if (c_.op() == "-" && c_.literal(1)) {
+    c_.bump(2);
+    return true;
+  }
+  if (c_.group(Delimiter::Brace)) return parse_block();
+  if (at_plain_ident(c_)) {
+    const std::string_view next = c_.op(1);
+    if (next == "=") {
+      c_.bump(2);
+      if (c_.literal() || c_.group(Delimiter::Brace) || c_.op() == "-") {
+        return fail_unstable("associated const equality");
+      }
+      return parse_type();
+    }
+    if (next == ":") {
+      c_.bump(2);
+      return parse_bounds(true);
+    }
+  }
+  const bool gat_candidate = at_plain_ident(c_) && c_.punct('<', 1);
+  if (!parse_type()) return false;
+  // `Item<'a> = T`, `Item<T>: Bound`: a binding of a generic associated type.
+  const Token& last = c_.stream().tokens[c_.last()];
+  const bool ends_with_args = last.kind == TokenKind::Punct && last.punct == '>';
+  if (gat_candidate && ends_with_args) {
+    if (c_.eat_op("=")) return parse_type();
+    if (c_.eat_op(":")) return parse_bounds(true);
+  }
+  return true;
+}
+
+// `(A, B) -> C` after `Fn` and other paths in types
+bool Grammar::parse_paren_args() {
+  const Cursor::Bounds outer = c_.enter();
+  if (c_.op() == ".." && c_.peek(2) == nullptr) return fail_unstable("(..)");
+  while (!c_.at_end()) {
+    if (!parse_type()) return false;
+    if (c_.at_end()) break;
+    if (!c_.eat_punct(',')) return fail(std::string(messages::kExpectedComma));
+  }
+  c_.leave(outer);
+  if (c_.eat_op("->")) return parse_type_no_plus();
+  return true;
+}
+
+// One `>`, taken from `>>`, `>=` or `>>=` if need be.
+bool Grammar::eat_generic_close() {
+  return c_.eat_punct('>');
+}
+
+// `'a`
+bool Grammar::parse_lifetime() {
+  if (!c_.lifetime()) return fail_expected("lifetime");
+  c_.bump(2);
+  return true;
+}
+
+}  // namespace zuk::internal

@@ -1,0 +1,134 @@
+// Blocks and statements.
+#include <string>
+
+#include "parse/grammar.h"
+#include "parse/token_set.h"
+#include "zuk/macros/messages.h"
+
+namespace zuk::internal {
+
+// `{ #![attr] let x = 1; fn f() {} x + 1 }` (the cursor is on the group)
+bool Grammar::parse_block() {
+  if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+  const Cursor::Bounds outer = c_.enter();
+  if (!parse_block_contents()) return false;
+  c_.leave(outer);
+  return true;
+}
+
+// The statements of a block, read to its end.
+bool Grammar::parse_block_contents() {
+  if (!parse_inner_attrs()) return false;
+  while (!c_.at_end()) {
+    if (c_.eat_punct(';')) continue;
+    bool needs_separator = false;
+    if (!parse_stmt(needs_separator)) return false;
+    if (needs_separator && !c_.at_end() && !c_.eat_punct(';')) {
+      return fail(std::string(messages::kExpectedStatementEnd));
+    }
+  }
+  return true;
+}
+
+// One statement. `needs_separator`: an expression that must be followed by
+// `;` unless it ends the block.
+bool Grammar::parse_stmt(bool& needs_separator) {
+  const Nesting nesting(depth_);
+  if (too_deep()) return false;
+  const std::uint32_t first = c_.pos();
+  if (!parse_outer_attrs()) return false;
+  if (c_.keyword("let")) {
+    if (!parse_let_stmt()) return false;
+    // `let` needs its `;` even at the end of the block.
+    if (!c_.eat_punct(';')) return fail_expected("`;`");
+    return true;
+  }
+  if (at_item_start()) return parse_item(ItemContext::Free);
+  // A statement that begins with a path: `m!{..}` is a statement of its own,
+  // `S {..}` is always a struct literal.
+  if ((at_path_ident(c_) || c_.spells("::")) && !c_.group(Delimiter::None)) {
+    if (!parse_path(PathStyle::Expr)) return false;
+    if (c_.op() == "!") return parse_stmt_macro(first, needs_separator);
+    if (c_.group(Delimiter::Brace) && !parse_struct_literal_body()) return false;
+    Expr e{add_other(first), Shape::Plain, false};
+    const Restrictions r{false, true, false};
+    if (!parse_postfix(r, first, e)) return false;
+    if (!parse_assoc_rest(Bound{}, r, first, e)) return false;
+    needs_separator = true;
+    return true;
+  }
+  return parse_expr_stmt(first, needs_separator);
+}
+
+// `let P: T = e else { .. }` (without the `;`)
+bool Grammar::parse_let_stmt() {
+  c_.bump();  // `let`
+  if (!parse_pattern(TopAlt::Yes)) return false;
+  if (c_.eat_op(":") && !parse_type()) return false;
+  if (!c_.eat_op("=")) return true;
+  Expr init;
+  if (!parse_expr(init)) return false;
+  if (!c_.keyword("else")) return true;
+  const Token& last = c_.stream().tokens[c_.last()];
+  if (last.kind == TokenKind::Close && last.delimiter == Delimiter::Brace) {
+    return fail(std::string(messages::kLetElseBrace));
+  }
+  if (init.shape == Shape::LazyBool) return fail(std::string(messages::kLetElseLazyBool));
+  c_.bump();  // `else`
+  return parse_block();
+}
+
+// After `path!`: `m! { .. }` and `m!(..);` are statements; anything else
+// continues as an expression (`m!(a).b()`, `m!{a}.b`).
+bool Grammar::parse_stmt_macro(std::uint32_t first, bool& needs_separator) {
+  c_.bump();  // `!`
+  const bool braces = c_.group(Delimiter::Brace);
+  if (!parse_macro_args()) return false;
+  const std::string_view next = c_.op();
+  if ((braces && next != "." && next != "?") || next == ";") return true;
+  Expr e{add_other(first), Shape::Plain, false};
+  const Restrictions r{};
+  if (!parse_postfix(r, first, e)) return false;
+  if (!parse_assoc_rest(Bound{}, r, first, e)) return false;
+  needs_separator = true;
+  return true;
+}
+
+// `a = 1`, `if a {} else {}`, `{ .. }`, `-x` (attributes already read)
+bool Grammar::parse_expr_stmt(std::uint32_t first, bool& needs_separator) {
+  Expr e;
+  if (!parse_assoc(Bound{}, Restrictions{false, true, false}, first, e)) return false;
+  if (e.shape == Shape::Assign && c_.keyword("else")) {
+    return fail("`let...else` needs `let`: an assignment cannot have an `else`");
+  }
+  needs_separator = e.shape != Shape::BlockLike;
+  return true;
+}
+
+// Whether the statement at the cursor (attributes read) is an item.
+bool Grammar::at_item_start() const {
+  if (!c_.ident() || c_.peek()->raw) return false;
+  const std::string_view word = c_.text();
+  if (word == "pub" || word == "fn" || word == "struct" || word == "enum" || word == "trait" ||
+      word == "impl" || word == "mod" || word == "use" || word == "type" || word == "extern" ||
+      word == "macro" || word == "auto") {
+    return word != "auto" || c_.keyword("trait", 1);
+  }
+  const std::string_view next = c_.op(1);
+  const bool closure_next = next == "|" || next == "||" || c_.keyword("move", 1);
+  if (word == "static") return !closure_next && !c_.keyword("async", 1);
+  if (word == "const") {
+    return !c_.group(Delimiter::Brace, 1) && !closure_next && !c_.keyword("async", 1);
+  }
+  if (word == "unsafe") return !c_.group(Delimiter::Brace, 1);
+  if (word == "async") {
+    return c_.keyword("fn", 1) || c_.keyword("unsafe", 1) || c_.keyword("extern", 1);
+  }
+  if (word == "safe") return c_.keyword("fn", 1) || c_.keyword("static", 1);
+  if (word == "union") return at_plain_ident(c_, 1);
+  if (word == "macro_rules") return c_.punct('!', 1) && c_.op(1) == "!" && c_.ident(2);
+  if (word == "default" || word == "gen") return c_.keyword("fn", 1) || c_.keyword("impl", 1);
+  return false;
+}
+
+}  // namespace zuk::internal
