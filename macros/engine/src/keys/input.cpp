@@ -12,13 +12,6 @@ namespace zuk {
 
 namespace {
 
-// Where an error about the next token points: the token itself, a group by
-// its opening delimiter, the call site once the input has ended.
-SpanId next_token_span(const Parser& parser) {
-  const Token* next = parser.peek();
-  return next == nullptr ? kCallSite : next->span;
-}
-
 bool next_is_punct(const Parser& parser, std::size_t ahead, char ch) {
   const Token* token = parser.peek(ahead);
   return token != nullptr && token->kind == TokenKind::Punct && token->punct == ch;
@@ -55,7 +48,7 @@ Result<std::vector<T>> parse_list(Parser& parser, ParseElement parse_element) {
     elements.push_back(std::move(element).value());
     if (parser.at_end()) break;
     if (!next_is_punct(parser, 0, ',')) {
-      const SpanId at = next_token_span(parser);
+      const SpanId at = parser.span_of_next();
       return Error{std::string(messages::kExpectedComma), at, at};
     }
     parser.bump();
@@ -93,7 +86,7 @@ Result<Entry> parse_entry(Parser& parser, const TokenStream& stream, SyntaxTree&
   Result<Key> key = parse_key(parser, stream, tree);
   if (!key) return std::move(key).error();
   if (!eat_fat_arrow(parser)) {
-    const SpanId at = next_token_span(parser);
+    const SpanId at = parser.span_of_next();
     return Error{std::string(messages::kExpectedFatArrow), at, at};
   }
   Result<TokenRange> value = parse_expression(parser, tree);

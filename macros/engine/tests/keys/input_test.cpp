@@ -1,0 +1,250 @@
+// The input grammar of the four macros: the records a valid input gives, and
+// the one error (message and the source it covers) an invalid input gives.
+#include "zuk/macros/input.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "key_support.h"
+#include "zuk/macros/messages.h"
+#include "zuk/shared/stop.h"
+
+namespace zuk {
+namespace {
+
+using test::covered;
+using test::lex_input;
+
+enum class Grammar { Map, Set };
+
+std::optional<Error> first_error(Grammar grammar, const TokenStream& stream) {
+  if (grammar == Grammar::Map) {
+    Result<Map> map = parse_map(stream);
+    return map ? std::nullopt : std::optional(map.error());
+  }
+  Result<Set> set = parse_set(stream);
+  return set ? std::nullopt : std::optional(set.error());
+}
+
+// An entry as written: the source text of its key and of its value
+// ("()" for a set's unit value).
+struct WrittenEntry {
+  std::string key;
+  std::string value;
+  friend bool operator==(const WrittenEntry&, const WrittenEntry&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const WrittenEntry& e) {
+    return out << e.key << " => " << e.value;
+  }
+};
+
+std::vector<WrittenEntry> written(const Lexed& lexed, const std::vector<Entry>& entries) {
+  std::vector<WrittenEntry> out;
+  for (const Entry& entry : entries) {
+    const auto* range = std::get_if<TokenRange>(&entry.value);
+    out.push_back({covered(lexed, entry.key.expr), range ? covered(lexed, *range) : "()"});
+  }
+  return out;
+}
+
+TEST(Input, MapEntriesInSourceOrder) {
+  struct Case {
+    std::string_view source;
+    std::vector<WrittenEntry> expected;
+  };
+  const std::vector<Case> cases = {
+      {"", {}},
+      {R"("a" => 1)", {{R"("a")", "1"}}},
+      {R"("a" => 1,)", {{R"("a")", "1"}}},
+      {R"("b" => f(x, y), "a" => [1, 2], 'c' => S { x: 1 },)",
+       {{R"("b")", "f(x, y)"}, {R"("a")", "[1, 2]"}, {"'c'", "S { x: 1 }"}}},
+      {"-1i8 => a == b, [1, 2] => |x| x + 1", {{"-1i8", "a == b"}, {"[1, 2]", "|x| x + 1"}}},
+      {R"(#[cfg(all())] "a" => #[allow(unused)] 1)",
+       {{R"(#[cfg(all())] "a")", "#[allow(unused)] 1"}}},
+      {"⟪-5i8⟫ => ⟪x⟫", {{"⟪-5i8⟫", "⟪x⟫"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const Lexed lexed = lex_input(c.source);
+    Result<Map> map = parse_map(lexed.stream);
+    ASSERT_TRUE(map.ok()) << map.error().message;
+    EXPECT_EQ(written(lexed, map->entries), c.expected);
+  }
+}
+
+TEST(Input, SetKeysGetTheUnitValue) {
+  const Lexed lexed = lex_input(R"("a", b"a", 'a', 1u8, 1u16, 1i8, true, 1i64, 1isize,)");
+  Result<Set> set = parse_set(lexed.stream);
+  ASSERT_TRUE(set.ok()) << set.error().message;
+  const std::vector<WrittenEntry> expected = {
+      {R"("a")", "()"}, {R"(b"a")", "()"}, {"'a'", "()"},  {"1u8", "()"},   {"1u16", "()"},
+      {"1i8", "()"},    {"true", "()"},    {"1i64", "()"}, {"1isize", "()"}};
+  EXPECT_EQ(written(lexed, set->entries), expected);
+  for (const Entry& entry : set->entries)
+    EXPECT_TRUE(std::holds_alternative<UnitExpr>(entry.value));
+  EXPECT_EQ(set->entries[1].key.parsed,
+            ParsedKey::make<KeyKind::Bytes>(std::vector<std::uint8_t>{0x61}));
+  EXPECT_EQ(set->entries[8].key.parsed, ParsedKey::make<KeyKind::Isize>(1));
+}
+
+struct ErrorCase {
+  Grammar grammar;
+  std::string_view source;
+  std::string_view message;
+  std::string_view covered;  // the source from the start span to the end span
+};
+
+void expect_errors(const std::vector<ErrorCase>& cases) {
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(std::string(c.grammar == Grammar::Map ? "map: " : "set: ") +
+                 std::string(c.source));
+    const Lexed lexed = lex_input(c.source);
+    const std::optional<Error> error = first_error(c.grammar, lexed.stream);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->message, c.message);
+    EXPECT_EQ(covered(lexed, *error), c.covered);
+  }
+}
+
+constexpr Grammar kMap = Grammar::Map;
+constexpr Grammar kSet = Grammar::Set;
+namespace m = messages;
+
+TEST(Input, SyntaxErrorsAtTheRightTokens) {
+  expect_errors({
+      {kMap, ",", m::kExpectedExpression, ","},
+      {kSet, ",", m::kExpectedExpression, ","},
+      {kSet, R"("a",,)", m::kExpectedExpression, ","},
+      {kMap, R"("a" => 1,,)", m::kExpectedExpression, ","},
+      {kMap, R"("a" =>)", m::kUnexpectedEndExpectedExpression, "<call site>"},
+      {kMap, R"("a" =>, "b" => 2)", m::kExpectedExpression, ","},
+      {kMap, R"("a", "b")", m::kExpectedFatArrow, ","},
+      {kMap, R"("a")", m::kExpectedFatArrow, "<call site>"},
+      {kMap, R"("a" { 1 })", m::kExpectedFatArrow, "{"},
+      {kMap, R"("a" => 1 "b" => 2)", m::kExpectedComma, R"("b")"},
+      {kMap, R"("a" => 1 ; "b" => 2)", m::kExpectedComma, ";"},
+      {kSet, R"("a" => 1)", m::kExpectedComma, "="},
+      {kSet, R"("a" "b")", m::kExpectedComma, R"("b")"},
+      {kSet, R"("a" [1])", m::kUnsupportedKey, R"("a" [1])"},
+  });
+}
+
+TEST(Input, UnsupportedKeysSpanTheWholeKey) {
+  expect_errors({
+      {kMap, "x => 1", m::kUnsupportedKey, "x"},
+      {kMap, R"("a" + "b" => 1)", m::kUnsupportedKey, R"("a" + "b")"},
+      {kMap, "[1u16] => 1", m::kUnsupportedKey, "[1u16]"},
+      {kMap, "(5u8) => 1", m::kUnsupportedKey, "(5u8)"},
+      {kMap, "-5u8 => 1", m::kUnsupportedKey, "-5u8"},
+      {kMap, "#[cfg(x)] NAME => 1", m::kUnsupportedKey, "#[cfg(x)] NAME"},
+      {kMap, "⟪5u8 as u16⟫ => 1", m::kUnsupportedKey, "⟪5u8 as u16⟫"},
+      {kSet, R"("a", 5)", m::kUnsupportedKey, "5"},
+  });
+}
+
+TEST(Input, DuplicateKeysReportTheFirstRepeat) {
+  expect_errors({
+      {kMap, R"("a" => 1, "b" => 2, r"a" => 3)", m::kDuplicateKey, R"(r"a")"},
+      {kSet, R"("x", "a", "a1", "\u{61}")", m::kDuplicateKey, R"("\u{61}")"},
+      // Only the second of three, and the third of a, b, a, b.
+      {kMap, R"("a" => 1, "\x61" => 2, r"a" => 3)", m::kDuplicateKey, R"("\x61")"},
+      {kSet, R"("a", 'b', "\x61", 'b')", m::kDuplicateKey, R"("\x61")"},
+      {kSet, R"("a", r"a")", m::kDuplicateKey, R"(r"a")"},
+      {kSet, R"(b"ab", [97, 98])", m::kDuplicateKey, "[97, 98]"},
+      {kSet, R"([97u8, 98], *b"ab")", m::kDuplicateKey, R"(*b"ab")"},
+      {kSet, "b'a', 97u8", m::kDuplicateKey, "97u8"},
+      {kSet, "0x10u32, 16u32", m::kDuplicateKey, "16u32"},
+      {kSet, "255i8, -1i8", m::kDuplicateKey, "-1i8"},
+      {kSet, "-128i8, 128i8", m::kDuplicateKey, "128i8"},
+      {kSet, "0i8, -0i8", m::kDuplicateKey, "-0i8"},
+      {kSet, "5i8, - -5i8", m::kDuplicateKey, "- -5i8"},
+      {kSet, "-56i8, 200i8", m::kDuplicateKey, "200i8"},
+      {kSet, "true, true", m::kDuplicateKey, "true"},
+      // A substituted key is located by its invisible group.
+      {kMap, R"("a" => 1, ⟪"a"⟫ => 2)", m::kDuplicateKey, R"(⟪"a"⟫)"},
+      {kMap, R"(#[doc = "x"] "a" => 1, #[doc = "y"] "a" => 2)", m::kDuplicateKey,
+       R"(#[doc = "y"] "a")"},
+  });
+}
+
+TEST(Input, EqualBytesOfDifferentKindsAreNotDuplicates) {
+  const std::vector<std::string_view> sources = {
+      R"("a", b"a", 'a', 97u32, 97i32)",
+      "1u8, 1u16, 1i8, true, 1i64, 1isize, 1u64, 1usize",
+      "0u8, false, [0], [], \"\"",
+      "-5i8, - -5i8",
+      "-128i8, 127i8",
+  };
+  for (const std::string_view source : sources) {
+    SCOPED_TRACE(source);
+    const Lexed lexed = lex_input(source);
+    Result<Set> set = parse_set(lexed.stream);
+    EXPECT_TRUE(set.ok()) << set.error().message;
+  }
+}
+
+// Errors are met in a fixed order: left to right syntax and key errors
+// first, duplicates once the list is complete, leftovers last.
+TEST(Input, OrderOfErrors) {
+  expect_errors({
+      {kMap, R"("a" => 1, "a" => 2, ,)", m::kExpectedExpression, ","},
+      {kMap, R"("a" => 1, "a" => 2 3)", m::kExpectedComma, "3"},
+      {kMap, "x => 1 2", m::kUnsupportedKey, "x"},
+      {kSet, "x,,", m::kUnsupportedKey, "x"},
+      {kMap, R"("a" => v[1 2], "a" => 3)", m::kDuplicateKey, R"("a")"},
+      {kMap, R"("a" => v[1 2], "b" => w(3 4))", m::kExpectedComma, "4"},
+      {kMap, R"("a" => v[1 2], "b" => w[3 4])", m::kUnexpectedTokenBracket, "2"},
+  });
+}
+
+TEST(Input, LeftoverTokensInsideGroups) {
+  expect_errors({
+      {kMap, R"("a" => v[1 2 3])", m::kUnexpectedTokenBracket, "2"},
+      {kMap, R"("a" => v[1 {2}])", m::kUnexpectedTokenBracket, "{2}"},
+      {kMap, "⟪1u8 2⟫ => 3", m::kUnexpectedToken, "2"},
+      {kMap, R"("a" => v[⟪1⟫ 2])", m::kUnexpectedTokenBracket, "2"},
+  });
+}
+
+// A key too large for its type ends the invocation there: no error before it
+// in the fixed order (a repeated key) and none after it is reported.
+TEST(Input, OverflowingKeyStopsTheInvocation) {
+  constexpr std::string_view kTooLarge =
+      "called `Result::unwrap()` on an `Err` value: Error(\"number too large to fit in target "
+      "type\")";
+  for (const std::string_view source : {
+           R"("a" => 1, "a" => 2, 256u8 => 3)",
+           "256u8 => 1, ,",
+           "[1, 999] => x y",
+       }) {
+    SCOPED_TRACE(source);
+    const Lexed lexed = lex_input(source);
+    try {
+      (void)parse_map(lexed.stream);
+      ADD_FAILURE() << "expected a stop";
+    } catch (const Stop& stopped) {
+      EXPECT_EQ(stopped.message(), kTooLarge);
+    }
+  }
+  const Lexed set = lex_input(R"("a", "a", 1u8, 300u8)");
+  EXPECT_THROW((void)parse_set(set.stream), Stop);
+}
+
+// Many distinct keys with similar bytes, then one repeat: the check must
+// find it whatever the seen set's hash does with them.
+TEST(Input, DuplicateAmongManyKeys) {
+  std::string source;
+  for (int i = 0; i < 3000; ++i) source += std::to_string(i) + "u16, ";
+  source += "1234u16";
+  const Lexed lexed = lex_input(source);
+  const std::optional<Error> error = first_error(Grammar::Set, lexed.stream);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->message, m::kDuplicateKey);
+  EXPECT_EQ(covered(lexed, *error), "1234u16");
+  EXPECT_EQ(lexed.source_map.range(error->start).begin, source.size() - 7);
+}
+
+}  // namespace
+}  // namespace zuk

@@ -1,0 +1,77 @@
+// Helpers shared by the key tests: lexing a test input, the source text an
+// error or a token range covers, and readable printing of key values.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zuk/macros/diagnostic.h"
+#include "zuk/macros/lexer.h"
+#include "zuk/macros/parsed_key.h"
+#include "zuk/macros/syntax.h"
+
+namespace zuk {
+
+// gtest prints key values with this instead of their raw bytes.
+inline void PrintTo(const ParsedKey& key, std::ostream* out) {
+  static constexpr const char* kNames[] = {"String", "Bytes", "Char",  "I8",  "I16", "I32",
+                                           "I64",    "I128",  "Isize", "U8",  "U16", "U32",
+                                           "U64",    "U128",  "Usize", "Bool"};
+  *out << kNames[key.payload.index()] << '(';
+  std::visit(
+      [out](const auto& value) {
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+          *out << '"' << value << '"';
+        } else if constexpr (std::is_same_v<T, std::vector<std::uint8_t>>) {
+          for (std::size_t i = 0; i < value.size(); ++i) *out << (i ? " " : "") << int{value[i]};
+        } else if constexpr (std::is_same_v<T, Int128> || std::is_same_v<T, Uint128>) {
+          // Two halves are enough to tell values apart in a failure message.
+          const auto bits = static_cast<Uint128>(value);
+          *out << "0x" << std::hex << static_cast<std::uint64_t>(bits >> 64U) << '_'
+               << static_cast<std::uint64_t>(bits) << std::dec;
+        } else {
+          *out << static_cast<std::int64_t>(value);
+        }
+      },
+      key.payload);
+  *out << ')';
+}
+
+}  // namespace zuk
+
+namespace zuk::test {
+
+// `source` lexed the way a test writes macro input: `⟪ ⟫` mark the invisible
+// group a declarative macro makes of a substituted fragment.
+inline Lexed lex_input(std::string_view source) {
+  Lexed lexed = lex(source, LexOptions{.invisible_group_markers = true});
+  EXPECT_FALSE(lexed.error.has_value()) << "test input does not lex: " << source;
+  return lexed;
+}
+
+// The source text from the start of `start` to the end of `end`, or
+// "<call site>" for an error at the call-site span.
+inline std::string covered(const Lexed& lexed, SpanId start, SpanId end) {
+  if (start == kCallSite && end == kCallSite) return "<call site>";
+  const std::uint32_t begin = lexed.source_map.range(start).begin;
+  const std::uint32_t stop = lexed.source_map.range(end).end;
+  if (stop < begin) return "<reversed span range>";
+  return std::string(lexed.source_map.source().substr(begin, stop - begin));
+}
+
+inline std::string covered(const Lexed& lexed, const Error& error) {
+  return covered(lexed, error.start, error.end);
+}
+
+// The source text of the tokens `range` (groups by their whole span).
+inline std::string covered(const Lexed& lexed, TokenRange range) {
+  return covered(lexed, tree_span(lexed.stream, range.first), tree_span(lexed.stream, range.last));
+}
+
+}  // namespace zuk::test
