@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (fuzz/*_fuzz.cpp) with clang, libFuzzer and the
+# address and undefined-behaviour sanitizers, and runs them.
+#
+#   fuzz/run.sh --smoke OUT_DIR            build, then run each target ~20 s
+#   fuzz/run.sh --long SECONDS OUT_DIR     build, then run each target SECONDS
+#   fuzz/run.sh --build OUT_DIR            build only
+#   ... OUT_DIR TARGET...                  only the named targets (e.g. lexer_fuzz)
+#
+# Each target starts from its committed seeds, fuzz/corpus/<target>/, and
+# keeps what it finds in OUT_DIR/corpus/<target>/ (never in the seeds).
+# A crash, a sanitizer report, a timeout or too much memory fails the run;
+# the input that caused it is saved as OUT_DIR/<target>-crash-... (or -leak-,
+# -timeout-, -oom-). Runs are deterministic: fixed seed.
+# CLANGXX overrides the compiler (default: clang++, else clang++-14).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+usage() {
+  sed -n '2,14p' "$0" >&2
+  exit 2
+}
+
+mode=${1:-}
+seconds=20
+case "$mode" in
+  --smoke | --build) shift ;;
+  --long)
+    [[ $# -ge 2 && $2 =~ ^[0-9]+$ ]] || usage
+    seconds=$2
+    shift 2
+    ;;
+  *) usage ;;
+esac
+[[ $# -ge 1 ]] || usage
+out=$(mkdir -p "$1" && cd "$1" && pwd)
+shift
+
+cxx=${CLANGXX:-}
+if [[ -z $cxx ]]; then
+  for candidate in clang++ clang++-14; do
+    if command -v "$candidate" >/dev/null; then
+      cxx=$candidate
+      break
+    fi
+  done
+fi
+[[ -n $cxx ]] || { echo "fuzz/run.sh: clang++ not found (Debian: clang, libclang-rt-14-dev)" >&2; exit 1; }
+
+targets=("$@")
+if ((${#targets[@]} == 0)); then
+  for file in "$root"/fuzz/*_fuzz.cpp; do
+    [[ -e $file ]] && targets+=("$(basename "$file" .cpp)")
+  done
+fi
+
+sanitizers=(-fsanitize=address,undefined -fno-sanitize-recover=all)
+common=(-std=c++20 -g -O1 "${sanitizers[@]}"
+        -I"$root/shared/include" -I"$root/generator/include"
+        -I"$root/macros/engine/include" -I"$root/macros/engine/src")
+
+# The engine and the generator, compiled once for all targets. An object is
+# rebuilt when its source or any header it includes changed (the -MMD file).
+mapfile -t sources < <(find "$root/macros/engine/src" "$root/generator/src" -name '*.cpp' | sort)
+stale() {
+  local object=$1 deps=$2
+  [[ -f $object && -f $deps ]] || return 0
+  local file
+  for file in $(sed -e 's/\\$//' -e 's/^[^:]*://' "$deps"); do
+    [[ $file -nt $object ]] && return 0
+  done
+  return 1
+}
+compile() {
+  local source=$1
+  local object=$out/obj/${source#"$root"/}.o
+  mkdir -p "$(dirname "$object")"
+  if stale "$object" "${object%.o}.d"; then
+    "$cxx" "${common[@]}" -fsanitize=fuzzer-no-link -MMD -MF "${object%.o}.d" -c "$source" -o "$object"
+  fi
+}
+objects=()
+jobs=$(nproc 2>/dev/null || echo 2)
+pids=()
+for source in "${sources[@]}"; do
+  objects+=("$out/obj/${source#"$root"/}.o")
+  compile "$source" &
+  pids+=($!)
+  if ((${#pids[@]} >= jobs)); then
+    wait "${pids[0]}"
+    pids=("${pids[@]:1}")
+  fi
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+
+for target in "${targets[@]}"; do
+  "$cxx" "${common[@]}" -fsanitize=fuzzer "$root/fuzz/$target.cpp" "${objects[@]}" -o "$out/$target"
+done
+echo "fuzz/run.sh: built ${targets[*]} in $out"
+[[ $mode == --build ]] && exit 0
+
+failed=()
+for target in "${targets[@]}"; do
+  work=$out/corpus/$target
+  seeds=$root/fuzz/corpus/$target
+  mkdir -p "$work"
+  args=(-seed=1 -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=8192
+        -print_final_stats=1 -artifact_prefix="$out/$target-")
+  [[ -f $root/fuzz/$target.dict ]] && args+=(-dict="$root/fuzz/$target.dict")
+  dirs=("$work")
+  [[ -d $seeds ]] && dirs+=("$seeds")
+  echo "fuzz/run.sh: $target for ${seconds}s"
+  if ! "$out/$target" "${args[@]}" "${dirs[@]}" >"$out/$target.log" 2>&1; then
+    failed+=("$target")
+    tail -n 60 "$out/$target.log"
+  else
+    grep -E '^stat::(number_of_executed_units|peak_rss_mb)|^Done' "$out/$target.log" || true
+  fi
+done
+if ((${#failed[@]})); then
+  echo "fuzz/run.sh: FAILED: ${failed[*]} (logs and inputs in $out)"
+  exit 1
+fi
+echo "fuzz/run.sh: ${#targets[@]} passed, 0 failed"
