@@ -1,10 +1,14 @@
 #include "zuk/generator/seed_stream.h"
 
+#include <cstddef>
+
 namespace zuk {
 
 namespace {
 
-constexpr std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+constexpr std::uint64_t rotl(std::uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
 constexpr std::uint32_t rotr32(std::uint32_t x, unsigned r) {
   return (x >> r) | (x << ((32U - r) & 31U));
 }
@@ -26,21 +30,24 @@ std::array<std::uint8_t, 32> seed_bytes(std::uint64_t seed) {
   return bytes;
 }
 
-CandidateStream::CandidateStream(std::uint64_t seed) {
-  const std::array<std::uint8_t, 32> bytes = seed_bytes(seed);
+CandidateStream::CandidateStream(std::uint64_t seed)
+    : CandidateStream(from_seed_bytes(seed_bytes(seed))) {}
+
+CandidateStream CandidateStream::from_seed_bytes(const std::array<std::uint8_t, 32>& bytes) {
+  std::array<std::uint64_t, 4> state{};
   bool all_zero = true;
   for (std::size_t word = 0; word < 4; ++word) {
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < 8; ++i) {
       value |= static_cast<std::uint64_t>(bytes[word * 8 + i]) << (8 * i);
     }
-    state_[word] = value;
+    state[word] = value;
     all_zero = all_zero && value == 0;
   }
   if (all_zero) {
     // Xoshiro's state must never be all zero; SplitMix64 fills it instead.
     std::uint64_t u = 0;
-    for (std::uint64_t& word : state_) {
+    for (std::uint64_t& word : state) {
       u += 0x9e3779b97f4a7c15ULL;
       std::uint64_t z = u;
       z = (z ^ (z >> 30U)) * 0xbf58476d1ce4e5b9ULL;
@@ -48,6 +55,7 @@ CandidateStream::CandidateStream(std::uint64_t seed) {
       word = z ^ (z >> 31U);
     }
   }
+  return CandidateStream(state);
 }
 
 std::uint64_t CandidateStream::next() {

@@ -1,0 +1,249 @@
+// The table generator: a minimal perfect hash table over a list of keys, found
+// by hash and displace. Every key's `Hashes` put it into one of B buckets of
+// about `KEYS_PER_BUCKET` keys; buckets are placed largest first, each with the
+// first displacement pair (d1, d2), d1 outer and d2 inner, that sends all its
+// keys to free slots of the N. Candidate hash keys come from the fixed
+// candidate stream until one works, so the table is a function of the key
+// list alone.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "zuk/generator/seed_stream.h"
+#include "zuk/shared/hash.h"
+#include "zuk/shared/stop.h"
+
+namespace zuk {
+
+// The stop message of a key list that no hash key can solve.
+inline constexpr std::string_view kFailedToSolve = "failed to solve ZUK";
+
+// The average number of keys per bucket: N keys get (N + 4) / 5 buckets.
+inline constexpr std::size_t KEYS_PER_BUCKET = 5;
+
+// A generated table. `disps[b]` is the pair (d1, d2) of bucket b; `map[s]` is
+// the position, in the generator's input, of the entry in slot s. A key with
+// hashes (g, f1, f2) under `key` sits in slot
+// displace(f1, f2, d1, d2) % N with (d1, d2) = disps[g % disps.size()].
+struct HashState {
+  std::uint64_t key = 0;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> disps;
+  std::vector<std::size_t> map;
+  friend bool operator==(const HashState&, const HashState&) = default;
+};
+
+// One bucket of an attempt: its number and the run of `Generator`'s
+// bucket-ordered keys that fall into it, in ascending entry position.
+struct Bucket {
+  std::size_t index = 0;
+  std::uint32_t begin = 0;
+  std::uint32_t size = 0;
+};
+
+// The working state of one generation: every buffer is sized once, for N
+// entries, and reused by each attempt, so the candidate loop allocates
+// nothing after the first attempt.
+class Generator {
+ public:
+  // Room for `n` entries. More entries than 32-bit slot numbers can address
+  // cannot be solved, and stop with `kFailedToSolve`.
+  explicit Generator(std::size_t n);
+
+  // Starts a new attempt with one `Hashes` per entry, in entry order;
+  // `hashes.size()` must be the `n` the generator was made for.
+  void reset(std::span<const Hashes> hashes);
+
+  // As `reset`, with the hashes of entry i given by `hash_of(i)`, written
+  // straight into the generator's own buffer.
+  template <class HashOf>
+  void reset_with(HashOf&& hash_of) {
+    clear_attempt();
+    for (std::uint32_t i = 0; i < n_; ++i) hashes_[i] = hash_of(i);
+  }
+
+  // One attempt under the hashes of the last reset: true when every bucket
+  // found its pair, and `disps()` and `map()` hold the table.
+  bool try_generate_hash();
+
+  // The hashes of the last reset, in entry order.
+  [[nodiscard]] std::span<const Hashes> hashes() const { return hashes_; }
+
+  // The pair of each bucket, by bucket number.
+  [[nodiscard]] std::span<const std::pair<std::uint32_t, std::uint32_t>> disps() const {
+    return disps_;
+  }
+
+  // The entry position of each slot, once an attempt has succeeded.
+  [[nodiscard]] std::span<const std::size_t> map() const { return map_; }
+
+  // The table of a successful attempt under `key`; the generator is spent.
+  [[nodiscard]] HashState into_state(std::uint64_t key) &&;
+
+ private:
+  // A key's hashes in the order the placement reads them.
+  struct BucketKey {
+    std::uint32_t f1;
+    std::uint32_t f2;
+    std::uint32_t position;
+  };
+  struct Placement {
+    std::uint32_t slot;
+    std::uint32_t position;
+  };
+  // A key on its way into its bucket's run.
+  struct Routed {
+    std::uint32_t bucket;
+    BucketKey key;
+  };
+  // A key's slot as a function of d2, for one d1.
+  struct Line {
+    std::uint32_t r;     // displace(f1, f2, d1, 0) % N
+    std::uint32_t slot;  // scratch: the slot taken in the current trial
+    std::uint64_t wrap;  // the d2 at which displace(f1, f2, d1, d2) passes 2^32
+  };
+  // Buckets are routed through groups of 2^kGroupShift consecutive bucket
+  // numbers, so that each pass of the bucketing writes to few places at once.
+  static constexpr unsigned kGroupShift = 9;
+
+  void clear_attempt();
+  void fill_buckets();
+  void order_buckets();
+  void write_map();
+  bool place_bucket(const Bucket& bucket);
+  bool claim(std::span<const BucketKey> keys, std::span<Line> lines, std::uint64_t d2,
+             std::uint64_t& next_d2);
+  bool has_inseparable_keys(std::span<const BucketKey> keys);
+  [[nodiscard]] std::uint64_t free_mask(const Line& line, std::uint64_t d2) const;
+  [[nodiscard]] std::uint64_t free_bits(std::uint64_t slot) const;
+  [[nodiscard]] std::uint64_t next_free(const Line& line, std::uint64_t d2) const;
+  [[nodiscard]] std::uint64_t find_free_slot(std::uint64_t begin, std::uint64_t end) const;
+  [[nodiscard]] bool is_taken(std::uint32_t slot) const {
+    return ((occupied_[slot >> 6] >> (slot & 63)) & 1) != 0;
+  }
+  void take(std::uint32_t slot);
+  void release(std::uint32_t slot);
+  [[nodiscard]] std::uint32_t slot_at(const Line& line, std::uint64_t d2) const;
+  [[nodiscard]] std::uint64_t next_break(const Line& line, std::uint64_t d2) const;
+  [[nodiscard]] std::uint32_t bucket_of(std::uint32_t g) const;
+  // Two keys with equal signatures share their slot under every pair: equal
+  // (f1, f2), or equal (f1, f2) mod N when N divides 2^32.
+  [[nodiscard]] std::pair<std::uint32_t, std::uint32_t> signature(const BucketKey& key) const {
+    return {key.f1 & signature_mask_, key.f2 & signature_mask_};
+  }
+
+  std::uint32_t n_;
+  std::uint32_t bucket_count_;
+  std::uint64_t n_inverse_;        // fastmod constant for % n_
+  std::uint64_t buckets_inverse_;  // fastmod constant for % bucket_count_
+  std::uint32_t signature_mask_;
+  std::vector<Hashes> hashes_;
+  std::vector<Bucket> buckets_;       // by bucket number
+  std::vector<std::uint32_t> order_;  // bucket numbers, largest bucket first
+  std::vector<Routed> routed_;        // every key, grouped by bucket group
+  std::vector<std::uint32_t> group_starts_;
+  std::vector<BucketKey> keys_;  // every key, grouped by bucket
+  std::vector<std::uint32_t> size_starts_;
+  std::vector<Line> lines_;  // one per key of the bucket being placed
+  std::vector<BucketKey> scratch_keys_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> disps_;
+  std::vector<Placement> placements_;  // (slot, entry) as the search takes slots
+  std::uint32_t placed_ = 0;
+  std::vector<std::size_t> map_;
+  std::vector<std::uint64_t> occupied_;    // one bit per slot, set once taken
+  std::vector<std::uint64_t> full_words_;  // one bit per word of occupied_, set when full
+};
+
+namespace internal {
+
+// Appends the hash input a value feeds into the key hash.
+struct HashInputBytes {
+  std::vector<std::uint8_t> bytes;
+  void write(const std::uint8_t* data, std::size_t size) {
+    bytes.insert(bytes.end(), data, data + size);
+  }
+};
+
+// Whether two entries feed the same bytes into the key hash: the exact test
+// behind equal `Hashes`. Entries that are not ZukHash compare with `==`.
+struct SameHashInput {
+  template <class Entry>
+  bool operator()(const Entry& a, const Entry& b) const {
+    if constexpr (ZukHash<Entry>) {
+      HashInputBytes first;
+      HashInputBytes second;
+      zuk_hash(a, first);
+      zuk_hash(b, second);
+      return first.bytes == second.bytes;
+    } else {
+      static_assert(std::equality_comparable<Entry>,
+                    "pass generate_hash_with_hash_fn a same-input predicate");
+      return a == b;
+    }
+  }
+};
+
+// The positions of entries with equal `Hashes`, one group per value shared by
+// two or more entries, each group in ascending position.
+std::vector<std::vector<std::uint32_t>> equal_hash_groups(std::span<const Hashes> hashes);
+
+}  // namespace internal
+
+// The table for `entries` under the hash `hash_fn(entry, hash_key) -> Hashes`,
+// which is called once per entry and candidate, in entry order. Two entries
+// for which `same_input(a, b)` holds must hash equally under every key (they
+// can never be separated: the call stops with `kFailedToSolve`); for any
+// other pair, `hash_fn` must behave like a hash of distinct inputs, or the
+// search may never end.
+template <class Entry, class HashFn, class SameInput>
+HashState generate_hash_with_hash_fn(std::span<const Entry> entries, HashFn&& hash_fn,
+                                     SameInput&& same_input) {
+  Generator generator(entries.size());
+  CandidateStream stream;
+  bool inputs_checked = false;
+  for (;;) {
+    const std::uint64_t key = stream.next();
+    generator.reset_with([&](std::size_t i) -> Hashes { return hash_fn(entries[i], key); });
+    if (generator.try_generate_hash()) return std::move(generator).into_state(key);
+    // Two entries with the same hash input make every attempt fail, so the
+    // first failure is the one moment to look for them; an input that
+    // succeeds at once never pays for the look.
+    if (!inputs_checked) {
+      inputs_checked = true;
+      for (const auto& group : internal::equal_hash_groups(generator.hashes())) {
+        for (std::size_t i = 0; i < group.size(); ++i) {
+          for (std::size_t j = i + 1; j < group.size(); ++j) {
+            if (same_input(entries[group[i]], entries[group[j]])) {
+              stop(std::string(kFailedToSolve));
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// As above, with entries the same input when their hash input bytes are
+// equal (ZukHash entries) or when they compare equal (others).
+template <class Entry, class HashFn>
+HashState generate_hash_with_hash_fn(std::span<const Entry> entries, HashFn&& hash_fn) {
+  return generate_hash_with_hash_fn(entries, std::forward<HashFn>(hash_fn),
+                                    internal::SameHashInput{});
+}
+
+// The table for `entries` under the key hash. Stops with `kFailedToSolve`
+// when two entries have the same hash input (`"a"` and `b"a"`, `1u8` and
+// `true`); every other list is solved.
+template <ZukHash Entry>
+HashState generate_hash(std::span<const Entry> entries) {
+  return generate_hash_with_hash_fn(
+      entries, [](const Entry& entry, std::uint64_t hash_key) { return hash(entry, hash_key); });
+}
+
+}  // namespace zuk

@@ -1,0 +1,90 @@
+// Lists that no hash key can solve end with the generator's one stop; lists
+// whose hashes only look alike do not.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "reference.h"
+#include "zuk/generator/generator.h"
+
+namespace zuk::testing {
+
+// A key of any of the kinds whose hash inputs can coincide.
+struct AnyKey {
+  std::variant<std::string, std::vector<std::uint8_t>, std::uint8_t, bool, std::uint16_t> value;
+};
+
+template <HashSink Sink>
+void zuk_hash(const AnyKey& key, Sink& sink) {
+  std::visit([&sink](const auto& v) { zuk::zuk_hash(v, sink); }, key.value);
+}
+
+namespace {
+
+std::string stop_message(const std::vector<AnyKey>& keys) {
+  try {
+    static_cast<void>(generate_hash(std::span<const AnyKey>(keys)));
+  } catch (const Stop& stop) {
+    return stop.message();
+  }
+  return "(solved)";
+}
+
+std::vector<std::uint8_t> bytes_of(const std::string& text) {
+  return {text.begin(), text.end()};
+}
+
+TEST(FailureExit, SameHashInputStops) {
+  const std::vector<std::vector<AnyKey>> cases = {
+      {{std::string("a")}, {bytes_of("a")}},
+      {{std::uint8_t{1}}, {true}},
+      {{false}, {std::string("x")}, {std::uint8_t{0}}},
+      {{std::string()}, {std::vector<std::uint8_t>{}}},
+  };
+  for (const auto& keys : cases) EXPECT_EQ(stop_message(keys), kFailedToSolve);
+}
+
+TEST(FailureExit, OnePairAmongThousands) {
+  for (const std::size_t n : {1000U, 3000U}) {
+    std::vector<AnyKey> keys;
+    for (const std::string& text : numbered_keys(n)) keys.push_back({text});
+    keys.push_back({bytes_of("key" + std::to_string(n / 3))});
+    for (const std::string& text : numbered_keys(n / 2, "more")) keys.push_back({text});
+    EXPECT_EQ(stop_message(keys), kFailedToSolve) << n;
+  }
+}
+
+TEST(FailureExit, AlikeButDifferentInputsAreSolved) {
+  // Neither kind nor length is part of the hash input, but the bytes differ.
+  const std::vector<AnyKey> keys = {{std::string("a")}, {std::vector<std::uint8_t>{'a', 0}},
+                                    {std::uint8_t{1}},  {std::uint16_t{1}},
+                                    {bytes_of("ab")},   {std::string("ba")}};
+  EXPECT_EQ(stop_message(keys), "(solved)");
+}
+
+TEST(FailureExit, EqualHashesOfDifferentInputsAreSolved) {
+  // Under the first candidates the hash sends entries 0 and 1, and 2 and 3,
+  // to the same values: every attempt fails until the hash tells them apart.
+  const std::vector<std::uint64_t> entries = random_integer_keys(40, 5);
+  CandidateStream stream;
+  const std::vector<std::uint64_t> early = {stream.next(), stream.next(), stream.next()};
+  const auto hash_fn = [&](const std::uint64_t& entry, std::uint64_t hash_key) {
+    const bool is_early = std::find(early.begin(), early.end(), hash_key) != early.end();
+    if (is_early && (entry == entries[1] || entry == entries[3])) {
+      return hash(entry == entries[1] ? entries[0] : entries[2], hash_key);
+    }
+    return hash(entry, hash_key);
+  };
+  const std::span<const std::uint64_t> span(entries);
+  const HashState state = generate_hash_with_hash_fn(span, hash_fn);
+  EXPECT_GE(candidate_number(state.key), 4U);
+  EXPECT_EQ(reference_generate_hash(span, hash_fn), state);
+}
+
+}  // namespace
+}  // namespace zuk::testing
