@@ -3,6 +3,7 @@
 
 #include "parse/grammar.h"
 #include "parse/token_set.h"
+#include "zuk/macros/literal.h"
 #include "zuk/macros/messages.h"
 
 namespace zuk::internal {
@@ -11,15 +12,6 @@ namespace {
 
 bool is_range_op(std::string_view op) {
   return op == ".." || op == "..=" || op == "...";
-}
-
-// A literal token usable as a tuple index: decimal digits, no suffix.
-bool is_index_digits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char ch : text) {
-    if (ch < '0' || ch > '9') return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -149,7 +141,8 @@ bool Grammar::parse_prefix(Restrictions r, std::uint32_t first, Expr& out) {
     if (op == "!") unary = UnaryOp::Not;
     if (op == "*") unary = UnaryOp::Deref;
     Expr operand;
-    if (!parse_unary_operand(r, operand)) return false;
+    // `!let x = y` is not a condition: `let` stands only in `&&` chains.
+    if (!parse_unary_operand(Restrictions{r.no_struct, r.stmt_expr, false}, operand)) return false;
     const NodeId node = add_node(ExprKind::Unary, first, c_.last());
     tree_.nodes[node].op = unary;
     tree_.nodes[node].children_begin = static_cast<std::uint32_t>(tree_.children.size());
@@ -158,7 +151,8 @@ bool Grammar::parse_prefix(Restrictions r, std::uint32_t first, Expr& out) {
     out = Expr{node, Shape::Plain, false};
     return true;
   }
-  if (op == "&" || op == "&&") return parse_borrow(r, first, out);
+  if (op == "&" || op == "&&")
+    return parse_borrow(Restrictions{r.no_struct, r.stmt_expr, false}, first, out);
   if (c_.keyword("box")) return fail_unstable("box");
   if (!parse_atom(r, first, out)) return false;
   return parse_postfix(r, first, out);
@@ -231,6 +225,7 @@ bool Grammar::parse_dot_suffix(std::uint32_t first, Expr& e) {
   e.has_let = false;
   if (c_.keyword("await")) {
     c_.bump();
+    if (c_.group(Delimiter::Parenthesis)) return fail("`await` is not a method: write `.await`");
     e.node = add_other(first);
     return true;
   }
@@ -249,18 +244,18 @@ bool Grammar::parse_dot_suffix(std::uint32_t first, Expr& e) {
   if (!c_.literal()) return fail_expected("a field name or tuple index after `.`");
   // The lexer reads `x.0.1` as `x`, `.`, `0.1`: one float token holding two
   // tuple indices, which rustc splits the same way. `x.0.` keeps its dot in
-  // the literal, and a field follows it.
+  // the literal, and a field follows it. rustc's parser takes any number
+  // without a suffix here (`x.0x1` is refused later, by the compiler).
   for (;;) {
     const std::string_view text = c_.text();
-    const std::size_t dot = text.find('.');
-    const bool trailing_dot = dot != std::string_view::npos && dot + 1 == text.size();
-    const bool valid = dot == std::string_view::npos
-                           ? is_index_digits(text)
-                           : is_index_digits(text.substr(0, dot)) &&
-                                 (trailing_dot || is_index_digits(text.substr(dot + 1)));
-    if (!valid) return fail("invalid tuple index `" + std::string(text) + "`");
+    const LiteralValue literal = decode_literal(text);
+    const bool number = literal.kind == LiteralKind::Integer || literal.kind == LiteralKind::Float;
+    if (!number || !literal.suffix.empty()) {
+      return fail("invalid tuple index `" + std::string(text) + "`");
+    }
     c_.bump();
     e.node = add_other(first);
+    const bool trailing_dot = !text.empty() && text.back() == '.';
     if (!trailing_dot) return true;
     if (!c_.literal()) return parse_dot_suffix(first, e);
   }

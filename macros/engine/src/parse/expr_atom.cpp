@@ -114,7 +114,7 @@ bool Grammar::parse_struct_literal_body() {
   while (!c_.at_end()) {
     if (c_.op() == "..") {
       c_.bump(2);
-      if (c_.at_end()) return fail_unstable("..");
+      if (c_.at_end()) break;  // `S { .. }`: the fields' default values
       Expr base;
       if (!parse_expr(base)) return false;
       if (c_.punct(',')) return fail("cannot use a comma after the base struct");

@@ -38,7 +38,8 @@ bool Grammar::parse_item(ItemContext context) {
     return fail_expected("an item");
   }
   const std::string_view word = c_.text();
-  if (!is_reserved_word(word) && word != "union" && word != "macro_rules" && word != "safe" &&
+  const bool safe = word == "safe" && context == ItemContext::Extern;
+  if (!is_reserved_word(word) && word != "union" && word != "macro_rules" && !safe &&
       word != "auto" && word != "default") {
     if (has_vis) return fail_expected("an item after the visibility");
     return parse_item_macro();

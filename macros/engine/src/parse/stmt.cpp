@@ -63,7 +63,8 @@ bool Grammar::parse_stmt(bool& needs_separator) {
 // `let P: T = e else { .. }` (without the `;`)
 bool Grammar::parse_let_stmt() {
   c_.bump();  // `let`
-  if (!parse_pattern(TopAlt::Yes)) return false;
+  // `let A | B = x;` needs parentheses around the or-pattern.
+  if (!parse_pattern(TopAlt::No)) return false;
   if (c_.eat_op(":") && !parse_type()) return false;
   if (!c_.eat_op("=")) return true;
   Expr init;
@@ -124,7 +125,6 @@ bool Grammar::at_item_start() const {
   if (word == "async") {
     return c_.keyword("fn", 1) || c_.keyword("unsafe", 1) || c_.keyword("extern", 1);
   }
-  if (word == "safe") return c_.keyword("fn", 1) || c_.keyword("static", 1);
   if (word == "union") return at_plain_ident(c_, 1);
   if (word == "macro_rules") return c_.punct('!', 1) && c_.op(1) == "!" && c_.ident(2);
   if (word == "default" || word == "gen") return c_.keyword("fn", 1) || c_.keyword("impl", 1);

@@ -33,6 +33,23 @@ struct FixtureCase {
   std::vector<std::pair<std::string, std::string>> entries;
 };
 
+// Entries spanning lines are stored on one line, whitespace runs as one space.
+std::string one_line(std::string_view text) {
+  std::string out;
+  bool space = false;
+  for (const char ch : text) {
+    const bool is_space = ch == ' ' || ch == '\n' || ch == '\t' || ch == '\r';
+    if (is_space) {
+      space = true;
+      continue;
+    }
+    if (space && !out.empty()) out += ' ';
+    space = false;
+    out += ch;
+  }
+  return out;
+}
+
 std::vector<FixtureCase> load_cases(const std::filesystem::path& path) {
   std::vector<FixtureCase> cases;
   std::ifstream in(path);
@@ -79,10 +96,15 @@ TEST(ParserFixtures, SplitsLikeRustc) {
         EXPECT_FALSE(split.ok) << "rustc rejects `" << c.input << "`";
         continue;
       }
-      ASSERT_TRUE(split.ok) << "rustc accepts `" << c.input << "`; we fail with `"
-                            << split.error.message << "` at `"
-                            << testing::span_text(lexed, split.error.start) << "`";
-      EXPECT_EQ(split.entries, c.entries) << "input `" << c.input << "`";
+      if (!split.ok) {
+        ADD_FAILURE() << "rustc accepts `" << c.input << "`; we fail with `" << split.error.message
+                      << "` at `" << testing::span_text(lexed, split.error.start) << "`";
+        continue;
+      }
+      std::vector<std::pair<std::string, std::string>> got;
+      for (const auto& [key, value] : split.entries)
+        got.emplace_back(one_line(key), one_line(value));
+      EXPECT_EQ(got, c.entries) << "input `" << c.input << "`";
     }
   }
 }

@@ -1,0 +1,257 @@
+#!/usr/bin/env python3
+"""Checks the parser fixtures against the real compiler.
+
+Every case of fixtures/*.txt is put into one Rust file as the input of a
+`macro_rules!` macro that matches `$($k:expr => $v:expr),* $(,)?` and
+stringifies each key and value. rustc (edition 2024) then says which inputs
+it accepts and how it splits them. Batching all cases into one file keeps a
+run to a few compiler invocations: rustc stops reporting feature gates once a
+parse error is seen, so the file is re-checked without the rejected cases
+until it compiles cleanly, and the accepted cases' splits are read from
+`-Zunpretty=expanded` (RUSTC_BOOTSTRAP=1).
+
+  check_with_rustc.py            report cases whose expectation disagrees
+  check_with_rustc.py --update   rewrite the expectations from rustc
+
+Not run by the test suite, which must not need rustc.
+"""
+
+import argparse
+import json
+import os
+import pathlib
+import re
+import subprocess
+import sys
+import tempfile
+
+HERE = pathlib.Path(__file__).resolve().parent
+FIXTURES = HERE / "fixtures"
+
+PRELUDE = """\
+#![allow(unused)]
+macro_rules! probe {
+    ($($k:expr => $v:expr),* $(,)?) => { &[$((stringify!($k), stringify!($v))),*] };
+}
+"""
+
+
+class Case:
+    def __init__(self, file, name, input_text, expect_ok, entries, overrides):
+        self.file = file
+        self.name = name
+        self.input = input_text
+        self.expect_ok = expect_ok
+        self.entries = entries
+        # `--- error (no rustc)`: rejected by us although rustc's parser
+        # takes it, for syntax rustc only refuses in later passes.
+        self.overrides = overrides
+        self.rustc_ok = None
+        self.rustc_entries = None
+
+
+def load(path):
+    cases = []
+    lines = path.read_text().split("\n")
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        if not line.startswith("=== "):
+            i += 1
+            continue
+        name = line[4:]
+        i += 1
+        body = []
+        while i < len(lines) and not lines[i].startswith("--- "):
+            body.append(lines[i])
+            i += 1
+        verdict = lines[i][4:] if i < len(lines) else "error"
+        i += 1
+        entries = []
+        while i < len(lines) and not lines[i].startswith("=== "):
+            if lines[i].startswith("key: "):
+                entries.append([lines[i][5:], None])
+            elif lines[i].startswith("value: ") and entries:
+                entries[-1][1] = lines[i][7:]
+            i += 1
+        cases.append(Case(path, name, "\n".join(body), verdict == "ok",
+                          [tuple(e) for e in entries], "(no rustc)" in verdict))
+    return cases
+
+
+def write_source(cases, active):
+    """The probe file and, for each line, the index of the case on it."""
+    text = PRELUDE
+    owner = {}
+    line = text.count("\n") + 1
+    for index, case in enumerate(cases):
+        if index not in active:
+            continue
+        chunk = f"pub const C{index}: &[(&str, &str)] = probe!{{ {case.input} }};\n"
+        for offset in range(chunk.count("\n")):
+            owner[line + offset] = index
+        line += chunk.count("\n")
+        text += chunk
+    return text, owner
+
+
+def rustc(args, source, workdir, env=None):
+    path = pathlib.Path(workdir) / "probe.rs"
+    path.write_text(source)
+    return subprocess.run(["rustc", "--edition", "2024", "--crate-type", "lib", *args, str(path)],
+                          capture_output=True, text=True, env=env, cwd=workdir)
+
+
+def rejected_cases(cases, active, workdir):
+    source, owner = write_source(cases, active)
+    result = rustc(["--emit=metadata", "-o", os.devnull, "--error-format=json"], source, workdir)
+    rejected = set()
+    for raw in result.stderr.splitlines():
+        try:
+            diagnostic = json.loads(raw)
+        except json.JSONDecodeError:
+            continue
+        if diagnostic.get("level") != "error":
+            continue
+        lines = [s["line_start"] for s in diagnostic.get("spans", []) if s.get("is_primary")]
+        hits = {owner[n] for n in lines if n in owner}
+        if not hits and diagnostic.get("spans"):
+            sys.exit(f"rustc error outside every case: {diagnostic.get('rendered')}")
+        rejected |= hits
+    return rejected
+
+
+STRING = re.compile(r'"((?:[^"\\]|\\.)*)"', re.S)
+
+
+def unescape(text):
+    out = []
+    i = 0
+    while i < len(text):
+        ch = text[i]
+        if ch != "\\":
+            out.append(ch)
+            i += 1
+            continue
+        nxt = text[i + 1]
+        if nxt == "u":
+            end = text.index("}", i)
+            out.append(chr(int(text[i + 3:end], 16)))
+            i = end + 1
+            continue
+        if nxt == "x":
+            out.append(chr(int(text[i + 2:i + 4], 16)))
+            i += 4
+            continue
+        out.append({"n": "\n", "t": "\t", "r": "\r", "0": "\0"}.get(nxt, nxt))
+        i += 2
+    return "".join(out)
+
+
+def read_splits(cases, active, workdir):
+    source, _ = write_source(cases, active)
+    env = dict(os.environ, RUSTC_BOOTSTRAP="1")
+    result = rustc(["-Zunpretty=expanded"], source, workdir, env)
+    if result.returncode != 0:
+        sys.exit("rustc -Zunpretty=expanded failed:\n" + result.stderr)
+    splits = {}
+    for match in re.finditer(r"pub const C(\d+): &\[\(&str, &str\)\] =(.*?);\n", result.stdout,
+                             re.S):
+        # stringify! of an attributed expression also prints the comma after
+        # it; no expression ends in a comma, so drop it.
+        strings = [re.sub(r"\s*,$", "", unescape(s)) for s in STRING.findall(match.group(2))]
+        splits[int(match.group(1))] = list(zip(strings[0::2], strings[1::2]))
+    return splits
+
+
+def one_line(text):
+    return re.sub(r"\s+", " ", text)
+
+
+def squash(text):
+    return re.sub(r"\s+", "", text)
+
+
+def source_slices(case, entries):
+    """rustc's pieces as slices of the case's own text, where they match it."""
+    text = case.input
+    pos = 0
+    slices = []
+
+    def take(piece):
+        nonlocal pos
+        wanted = squash(piece)
+        while pos < len(text) and text[pos].isspace():
+            pos += 1
+        start = pos
+        got = 0
+        while got < len(wanted) and pos < len(text):
+            if not text[pos].isspace():
+                if text[pos] != wanted[got]:
+                    return None
+                got += 1
+            pos += 1
+        return text[start:pos] if got == len(wanted) else None
+
+    for key, value in entries:
+        k = take(key)
+        arrow = take("=>")
+        v = take(value)
+        if k is None or arrow is None or v is None:
+            return [(key, value) for key, value in entries]
+        slices.append((k, v))
+        take(",")
+    return slices
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--update", action="store_true")
+    parser.add_argument("files", nargs="*", type=pathlib.Path)
+    args = parser.parse_args()
+    files = args.files or sorted(FIXTURES.glob("*.txt"))
+    cases = [c for f in files for c in load(f)]
+    with tempfile.TemporaryDirectory() as workdir:
+        active = set(range(len(cases)))
+        while True:
+            rejected = rejected_cases(cases, active, workdir)
+            if not rejected:
+                break
+            active -= rejected
+        splits = read_splits(cases, active, workdir)
+    for index, case in enumerate(cases):
+        case.rustc_ok = index in active
+        case.rustc_entries = source_slices(case, splits.get(index, [])) if case.rustc_ok else []
+    disagreements = 0
+    for case in cases:
+        if case.overrides:
+            if not case.rustc_ok:
+                print(f"{case.file.name}: '{case.name}': rustc rejects it; drop the override")
+            continue
+        same = case.expect_ok == case.rustc_ok and (
+            not case.rustc_ok or [squash(k) + "=>" + squash(v) for k, v in case.entries] ==
+            [squash(k) + "=>" + squash(v) for k, v in case.rustc_entries])
+        if not same:
+            disagreements += 1
+            want = "ok " + str(case.rustc_entries) if case.rustc_ok else "error"
+            print(f"{case.file.name}: '{case.name}': rustc says {want}")
+    if args.update:
+        for path in files:
+            out = []
+            for case in (c for c in cases if c.file == path):
+                out.append(f"=== {case.name}\n{case.input}\n")
+                if case.overrides:
+                    out.append("--- error (no rustc)\n")
+                elif case.rustc_ok:
+                    out.append("--- ok\n")
+                    for key, value in case.rustc_entries:
+                        out.append(f"key: {one_line(key)}\nvalue: {one_line(value)}\n")
+                else:
+                    out.append("--- error\n")
+            path.write_text("".join(out))
+    print(f"{len(cases)} cases, {disagreements} disagree with rustc")
+    return 1 if disagreements and not args.update else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
