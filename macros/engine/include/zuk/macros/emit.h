@@ -1,0 +1,41 @@
+// Emission: the expressions the four macros expand to, and the compile-error
+// form of a user error.
+//
+// Emission evaluates nothing and makes no choices: its output is determined by
+// the entry list and the table generated for it. Every token and group it
+// creates carries the call-site span; keys and values are splices of the
+// input's own tokens.
+#pragma once
+
+#include <span>
+
+#include "zuk/generator/generator.h"
+#include "zuk/macros/diagnostic.h"
+#include "zuk/macros/output.h"
+#include "zuk/macros/records.h"
+
+namespace zuk {
+
+// `zuk::Map { key: Ku64, disps: &[(a, b), ...], entries: &[(k, v), ...], }`,
+// the entries in slot order. `state` must have been generated from exactly
+// `entries`, in this order; a slot map that is not a permutation of the
+// entry positions is an internal fault and stops the invocation.
+[[nodiscard]] Output build_map(std::span<const Entry> entries, HashState state);
+
+// `zuk::OrderedMap { key: .., disps: .., idxs: &[p, ...], entries: .., }`, the
+// entries in source order and `idxs` leading from each slot to its entry.
+// Same contract as `build_map`.
+[[nodiscard]] Output build_ordered_map(std::span<const Entry> entries, HashState state);
+
+// `zuk::Set { map: <map expression> }`.
+[[nodiscard]] Output wrap_set(const Output& map_expression);
+
+// `zuk::OrderedSet { map: <ordered map expression> }`.
+[[nodiscard]] Output wrap_ordered_set(const Output& ordered_map_expression);
+
+// `::core::compile_error! { "message" }`: the path and `!` carry the error's
+// start span, the brace group and the string its end span, so the host
+// underlines the stretch of source the message is about.
+[[nodiscard]] Output compile_error(const Error& error);
+
+}  // namespace zuk

@@ -1,0 +1,193 @@
+#include "zuk/macros/emit.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zuk/shared/stop.h"
+
+namespace zuk {
+
+namespace {
+
+// Tokens per list item are few and fixed (with the separating comma);
+// reserving up front keeps a map of a million entries to a few allocations.
+constexpr std::size_t kTokensPerEntry = 7;
+constexpr std::size_t kTokensPerPair = 6;
+constexpr std::size_t kTokensPerIndex = 2;
+constexpr std::size_t kFixedTokens = 32;
+
+// The slot map is written out as entry positions (and, for the ordered form,
+// read back by the runtime as indices), so anything but a permutation of
+// 0..N-1 would be a table the runtime cannot use. The generator never
+// produces one; catching it here keeps a fault from becoming a wrong table.
+void check_slot_map(std::span<const Entry> entries, const HashState& state) {
+  if (state.map.size() != entries.size()) {
+    stop("internal error: the slot map has " + std::to_string(state.map.size()) + " slots for " +
+         std::to_string(entries.size()) + " entries");
+  }
+  std::vector<bool> seen(entries.size());
+  for (const std::size_t position : state.map) {
+    if (position >= entries.size()) {
+      stop("internal error: slot map position " + std::to_string(position) +
+           " is out of range for " + std::to_string(entries.size()) + " entries");
+    }
+    if (seen[position]) {
+      stop("internal error: slot map position " + std::to_string(position) +
+           " stands in two slots");
+    }
+    seen[position] = true;
+  }
+}
+
+// `zuk::<name>`
+void push_type_path(Output& out, std::string_view name) {
+  out.push_ident("zuk", kCallSite);
+  out.push_path_separator(kCallSite);
+  out.push_ident(name, kCallSite);
+}
+
+// `<name>: &`
+void push_field_ref(Output& out, std::string_view name) {
+  out.push_ident(name, kCallSite);
+  out.push_punct(':', Spacing::Alone, kCallSite);
+  out.push_punct('&', Spacing::Alone, kCallSite);
+}
+
+void push_comma(Output& out) {
+  out.push_punct(',', Spacing::Alone, kCallSite);
+}
+
+// `key: Ku64, disps: &[(a0u32, b0u32), ...],`
+void push_key_and_disps(Output& out, const HashState& state) {
+  out.push_ident("key", kCallSite);
+  out.push_punct(':', Spacing::Alone, kCallSite);
+  out.push_integer(LiteralForm::U64, state.key, kCallSite);
+  push_comma(out);
+
+  push_field_ref(out, "disps");
+  const std::uint32_t list = out.open_group(Delimiter::Bracket, kCallSite);
+  for (std::size_t i = 0; i < state.disps.size(); ++i) {
+    if (i != 0) {
+      push_comma(out);
+    }
+    const std::uint32_t pair = out.open_group(Delimiter::Parenthesis, kCallSite);
+    out.push_integer(LiteralForm::U32, state.disps[i].first, kCallSite);
+    push_comma(out);
+    out.push_integer(LiteralForm::U32, state.disps[i].second, kCallSite);
+    out.close_group(pair);
+  }
+  out.close_group(list);
+  push_comma(out);
+}
+
+// `(k, v)`, the key and value as the input's own tokens.
+void push_entry_tuple(Output& out, const Entry& entry) {
+  const std::uint32_t tuple = out.open_group(Delimiter::Parenthesis, kCallSite);
+  out.push_splice(entry.key.expr);
+  push_comma(out);
+  if (const auto* range = std::get_if<TokenRange>(&entry.value)) {
+    out.push_splice(*range);
+  } else {
+    // A set's unit value has no input tokens: `()` made at the call site.
+    out.close_group(out.open_group(Delimiter::Parenthesis, kCallSite));
+  }
+  out.close_group(tuple);
+}
+
+// `entries: &[(k, v), ...],`, item i being the entry at `position_of(i)`.
+template <class PositionOf>
+void push_entries(Output& out, std::span<const Entry> entries, PositionOf position_of) {
+  push_field_ref(out, "entries");
+  const std::uint32_t list = out.open_group(Delimiter::Bracket, kCallSite);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i != 0) {
+      push_comma(out);
+    }
+    push_entry_tuple(out, entries[position_of(i)]);
+  }
+  out.close_group(list);
+  push_comma(out);
+}
+
+Output start_expression(std::string_view type_name, std::size_t token_estimate) {
+  Output out;
+  out.tokens.reserve(token_estimate);
+  push_type_path(out, type_name);
+  return out;
+}
+
+// `zuk::<name> { map: <expression> }`
+Output wrap(std::string_view type_name, const Output& expression) {
+  Output out;
+  out.tokens.reserve(expression.tokens.size() + 8);
+  out.text.reserve(expression.text.size() + 16);
+  push_type_path(out, type_name);
+  const std::uint32_t body = out.open_group(Delimiter::Brace, kCallSite);
+  out.push_ident("map", kCallSite);
+  out.push_punct(':', Spacing::Alone, kCallSite);
+  out.append(expression);
+  out.close_group(body);
+  return out;
+}
+
+}  // namespace
+
+Output build_map(std::span<const Entry> entries, HashState state) {
+  check_slot_map(entries, state);
+  Output out = start_expression(
+      "Map", kFixedTokens + kTokensPerEntry * entries.size() + kTokensPerPair * state.disps.size());
+  const std::uint32_t body = out.open_group(Delimiter::Brace, kCallSite);
+  push_key_and_disps(out, state);
+  push_entries(out, entries, [&](std::size_t slot) { return state.map[slot]; });
+  out.close_group(body);
+  return out;
+}
+
+Output build_ordered_map(std::span<const Entry> entries, HashState state) {
+  check_slot_map(entries, state);
+  Output out = start_expression(
+      "OrderedMap", kFixedTokens + (kTokensPerEntry + kTokensPerIndex) * entries.size() +
+                        kTokensPerPair * state.disps.size());
+  const std::uint32_t body = out.open_group(Delimiter::Brace, kCallSite);
+  push_key_and_disps(out, state);
+
+  push_field_ref(out, "idxs");
+  const std::uint32_t idxs = out.open_group(Delimiter::Bracket, kCallSite);
+  for (std::size_t slot = 0; slot < state.map.size(); ++slot) {
+    if (slot != 0) {
+      push_comma(out);
+    }
+    out.push_integer(LiteralForm::Usize, state.map[slot], kCallSite);
+  }
+  out.close_group(idxs);
+  push_comma(out);
+
+  push_entries(out, entries, [](std::size_t position) { return position; });
+  out.close_group(body);
+  return out;
+}
+
+Output wrap_set(const Output& map_expression) {
+  return wrap("Set", map_expression);
+}
+
+Output wrap_ordered_set(const Output& ordered_map_expression) {
+  return wrap("OrderedSet", ordered_map_expression);
+}
+
+Output compile_error(const Error& error) {
+  Output out;
+  out.tokens.reserve(10);
+  out.push_path_separator(error.start);
+  out.push_ident("core", error.start);
+  out.push_path_separator(error.start);
+  out.push_ident("compile_error", error.start);
+  out.push_punct('!', Spacing::Alone, error.start);
+  const std::uint32_t body = out.open_group(Delimiter::Brace, error.end);
+  out.push_literal(LiteralForm::String, error.message, error.end);
+  out.close_group(body);
+  return out;
+}
+
+}  // namespace zuk

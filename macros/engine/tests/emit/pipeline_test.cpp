@@ -1,0 +1,308 @@
+// The four pipelines on lexed input: parse, generate, emit, wrap.
+#include "zuk/macros/pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "emit/output_dump.h"
+#include "zuk/macros/input.h"
+#include "zuk/macros/keys.h"
+#include "zuk/macros/lexer.h"
+#include "zuk/macros/messages.h"
+#include "zuk/shared/hash.h"
+#include "zuk/shared/stop.h"
+
+namespace zuk {
+namespace {
+
+using testing::count_trees;
+using testing::dump;
+using testing::dump_input;
+
+constexpr MacroKind kAllMacros[] = {MacroKind::Map, MacroKind::Set, MacroKind::OrderedMap,
+                                    MacroKind::OrderedSet};
+
+TokenStream lex_ok(std::string_view source) {
+  Lexed lexed = lex(source, LexOptions{.invisible_group_markers = true});
+  EXPECT_FALSE(lexed.error) << lexed.error->message;
+  return std::move(lexed.stream);
+}
+
+std::string expand_text(MacroKind kind, std::string_view source) {
+  const TokenStream input = lex_ok(source);
+  return dump(expand(kind, input), input);
+}
+
+TEST(Pipeline, EmptyInputUsesTheFirstCandidate) {
+  const struct {
+    MacroKind kind;
+    const char* expected;
+  } cases[] = {
+      {MacroKind::Map,
+       "zuk :: Map { key : 12913932095322966823u64 , disps : & [ ] , entries : & [ ] , }"},
+      {MacroKind::Set,
+       "zuk :: Set { map : zuk :: Map { key : 12913932095322966823u64 , disps : & [ ] , "
+       "entries : & [ ] , } }"},
+      {MacroKind::OrderedMap,
+       "zuk :: OrderedMap { key : 12913932095322966823u64 , disps : & [ ] , idxs : & [ ] , "
+       "entries : & [ ] , }"},
+      {MacroKind::OrderedSet,
+       "zuk :: OrderedSet { map : zuk :: OrderedMap { key : 12913932095322966823u64 , "
+       "disps : & [ ] , idxs : & [ ] , entries : & [ ] , } }"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(macro_name(c.kind));
+    EXPECT_EQ(expand_text(c.kind, ""), c.expected);
+  }
+}
+
+TEST(Pipeline, ExpandsToTheTableAndTheInputsOwnTokens) {
+  const struct {
+    MacroKind kind;
+    const char* source;
+    const char* expected;
+  } cases[] = {
+      {MacroKind::Map, R"("a" => 1, "b" => 2, "c" => 3)",
+       "zuk :: Map { key : 12913932095322966823u64 , disps : & [ ( 0u32 , 0u32 ) ] , "
+       "entries : & [ ( «\"b\"» , «2» ) , ( «\"a\"» , «1» ) , ( «\"c\"» , «3» ) ] , }"},
+      // A trailing comma changes nothing.
+      {MacroKind::Map, R"("a" => 1, "b" => 2, "c" => 3,)",
+       "zuk :: Map { key : 12913932095322966823u64 , disps : & [ ( 0u32 , 0u32 ) ] , "
+       "entries : & [ ( «\"b\"» , «2» ) , ( «\"a\"» , «1» ) , ( «\"c\"» , «3» ) ] , }"},
+      {MacroKind::OrderedMap, R"("a" => 1, "b" => 2, "c" => 3)",
+       "zuk :: OrderedMap { key : 12913932095322966823u64 , disps : & [ ( 0u32 , 0u32 ) ] , "
+       "idxs : & [ 1usize , 0usize , 2usize ] , "
+       "entries : & [ ( «\"a\"» , «1» ) , ( «\"b\"» , «2» ) , ( «\"c\"» , «3» ) ] , }"},
+      // Keys and values are never replaced by their values: escapes, signs,
+      // attributes and invisible groups come back as written.
+      {MacroKind::OrderedMap, R"(#[cfg(all())] "\x61" => vec![1], -⟪5i8⟫ => { 2 })",
+       "zuk :: OrderedMap { key : 12913932095322966823u64 , disps : & [ ( 0u32 , 0u32 ) ] , "
+       "idxs : & [ 1usize , 0usize ] , "
+       "entries : & [ ( «# [ cfg ( all ( ) ) ] \"\\x61\"» , «vec ! [ 1 ]» ) , "
+       "( «- ⟪ 5i8 ⟫» , «{ 2 }» ) ] , }"},
+      {MacroKind::Set, R"('x')",
+       "zuk :: Set { map : zuk :: Map { key : 12913932095322966823u64 , "
+       "disps : & [ ( 0u32 , 0u32 ) ] , entries : & [ ( «'x'» , ( ) ) ] , } }"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(expand_text(c.kind, c.source), c.expected);
+  }
+}
+
+TEST(Pipeline, AnErrorIsTheCompileErrorFormAlone) {
+  const struct {
+    MacroKind kind;
+    const char* source;
+    std::string_view message;
+  } cases[] = {
+      {MacroKind::Map, R"("a", "b")", messages::kExpectedFatArrow},
+      {MacroKind::OrderedSet, R"("a" => 1)", messages::kExpectedComma},
+      {MacroKind::Set, R"("a", 1u8, "a")", messages::kDuplicateKey},
+      {MacroKind::OrderedMap, R"(x => 1)", messages::kUnsupportedKey},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const TokenStream input = lex_ok(c.source);
+    const Output out = expand(c.kind, input);
+    EXPECT_EQ(dump(out, input), ":: core :: compile_error ! { " + quote_string(c.message) + " }");
+    const Result<Output> direct = try_expand(c.kind, input);
+    ASSERT_FALSE(direct);
+    EXPECT_EQ(direct.error().message, c.message);
+  }
+}
+
+TEST(Pipeline, StopsPropagate) {
+  const struct {
+    MacroKind kind;
+    const char* source;
+    std::string message;
+  } cases[] = {
+      {MacroKind::Set, R"("a", b"a")", "failed to solve ZUK"},
+      {MacroKind::OrderedMap, "1u8 => (), true => ()", "failed to solve ZUK"},
+      {MacroKind::Map, R"("a" => 1, 256u8 => 2)", unwrap_failure(messages::kNumberTooLarge)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const TokenStream input = lex_ok(c.source);
+    try {
+      (void)expand(c.kind, input);
+      ADD_FAILURE() << "no stop";
+    } catch (const Stop& stopped) {
+      EXPECT_EQ(stopped.message(), c.message);
+    }
+  }
+}
+
+// The items of the bracket group of field `name`, as token ranges
+// [begin, end) of `out`. Keys and values are splices, so the only
+// identifiers of the output are its own.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> field_items(const Output& out,
+                                                                 std::string_view name) {
+  std::uint32_t open = 0;
+  for (std::uint32_t i = 0; i + 3 < out.size(); ++i) {
+    if (out.tokens[i].kind == OutputKind::Ident && out.text_of(out.tokens[i]) == name) {
+      open = i + 3;
+      break;
+    }
+  }
+  EXPECT_NE(open, 0U) << name;
+  EXPECT_EQ(out.tokens[open].delimiter, Delimiter::Bracket);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> items;
+  const std::uint32_t close = out.tokens[open].partner;
+  for (std::uint32_t begin = open + 1; begin < close;) {
+    std::uint32_t end = begin;
+    while (end < close &&
+           !(out.tokens[end].kind == OutputKind::Punct && out.tokens[end].punct == ',')) {
+      end = next_tree(out, end);
+    }
+    items.emplace_back(begin, end);
+    begin = end + 1;
+  }
+  return items;
+}
+
+std::uint64_t number(const Output& out, std::uint32_t index) {
+  const std::string_view digits = out.text_of(out.tokens[index]);
+  std::uint64_t value = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return value;
+}
+
+struct Table {
+  std::uint64_t key = 0;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> disps;
+  std::vector<std::uint64_t> idxs;
+  std::vector<std::string> entries;
+};
+
+Table read_table(const Output& out, const TokenStream& input, bool ordered) {
+  Table table;
+  for (std::uint32_t i = 0; i + 2 < out.size(); ++i) {
+    if (out.tokens[i].kind == OutputKind::Ident && out.text_of(out.tokens[i]) == "key") {
+      table.key = number(out, i + 2);
+      break;
+    }
+  }
+  for (const auto& [begin, end] : field_items(out, "disps")) {
+    EXPECT_EQ(end - begin, 5U);
+    table.disps.emplace_back(number(out, begin + 1), number(out, begin + 3));
+  }
+  if (ordered) {
+    for (const auto& [begin, end] : field_items(out, "idxs")) {
+      EXPECT_EQ(end - begin, 1U);
+      EXPECT_EQ(out.tokens[begin].form, LiteralForm::Usize);
+      table.idxs.push_back(number(out, begin));
+    }
+  }
+  for (const auto& [begin, end] : field_items(out, "entries")) {
+    table.entries.push_back(dump(out, input, begin, end));
+  }
+  return table;
+}
+
+// Keys of every kind and enough of them for several buckets, as map input
+// (`key => position,`) or set input (`key,`).
+std::string mixed_keys(std::size_t string_keys, bool set = false) {
+  std::vector<std::string> keys = {R"("a")",    R"(b"a\0")",
+                                   "'c'",       "5u8",
+                                   "-7i64",     "true",
+                                   "[1, 2u8]",  R"(*b"xy")",
+                                   "⟪-1isize⟫", "340282366920938463463374607431768211455u128"};
+  for (std::size_t i = 0; i < string_keys; ++i) {
+    keys.push_back("\"key" + std::to_string(i) + "\"");
+  }
+  std::string source;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    source += keys[i] + (set ? "" : " => " + std::to_string(i)) + ",\n";
+  }
+  return source;
+}
+
+// What a lookup does at run time, on the emitted numbers: every key must lead
+// to its own entry, in all four forms, and the map and ordered forms of one
+// input must agree.
+TEST(Pipeline, EmittedTablesLeadEveryKeyToItsEntry) {
+  for (const std::size_t extra : {0U, 3U, 40U, 300U}) {
+    const std::string source = mixed_keys(extra);
+    SCOPED_TRACE("string keys: " + std::to_string(extra));
+    const TokenStream input = lex_ok(source);
+    const Result<Map> parsed = parse_map(input);
+    ASSERT_TRUE(parsed) << parsed.error().message;
+    const std::vector<Entry>& entries = parsed->entries;
+    const std::size_t n = entries.size();
+
+    const Table map = read_table(expand(MacroKind::Map, input), input, false);
+    const Table ordered = read_table(expand(MacroKind::OrderedMap, input), input, true);
+    EXPECT_EQ(map.disps.size(), (n + 4) / 5);
+    ASSERT_EQ(map.entries.size(), n);
+    ASSERT_EQ(ordered.entries.size(), n);
+    ASSERT_EQ(ordered.idxs.size(), n);
+    EXPECT_EQ(map.key, ordered.key);
+    EXPECT_EQ(map.disps, ordered.disps);
+
+    for (std::size_t p = 0; p < n; ++p) {
+      const Entry& entry = entries[p];
+      const std::string tuple = "( «" + dump_input(input, entry.key.expr) + "» , «" +
+                                dump_input(input, std::get<TokenRange>(entry.value)) + "» )";
+      const Hashes h = hash(entry, map.key);
+      const auto [d1, d2] = map.disps[h.g % map.disps.size()];
+      const std::size_t slot = displace(h.f1, h.f2, d1, d2) % n;
+      EXPECT_EQ(map.entries[slot], tuple);
+      EXPECT_EQ(ordered.idxs[slot], p);
+      EXPECT_EQ(ordered.entries[p], tuple);
+    }
+  }
+}
+
+TEST(Pipeline, SetFormsHoldTheSameTableAsMapForms) {
+  const TokenStream map_input = lex_ok(R"("a" => (), 2u16 => (), 'z' => (), "key" => (),
+                                        3u16 => (), "q" => (), [7] => ())");
+  const TokenStream set_input = lex_ok(R"("a", 2u16, 'z', "key", 3u16, "q", [7])");
+  const Table map = read_table(expand(MacroKind::Map, map_input), map_input, false);
+  const Table set = read_table(expand(MacroKind::Set, set_input), set_input, false);
+  const Table ordered = read_table(expand(MacroKind::OrderedMap, map_input), map_input, true);
+  const Table ordered_set = read_table(expand(MacroKind::OrderedSet, set_input), set_input, true);
+  // The map's values are spliced `()`, the set's are made at the call site.
+  const auto as_set = [](std::vector<std::string> entries) {
+    for (std::string& entry : entries) {
+      entry.replace(entry.find("«( )»"), std::string_view("«( )»").size(), "( )");
+    }
+    return entries;
+  };
+  EXPECT_EQ(set.key, map.key);
+  EXPECT_EQ(set.disps, map.disps);
+  EXPECT_EQ(set.entries, as_set(map.entries));
+  EXPECT_EQ(ordered_set.key, map.key);
+  EXPECT_EQ(ordered_set.idxs, ordered.idxs);
+  EXPECT_EQ(ordered_set.entries, as_set(ordered.entries));
+}
+
+TEST(Pipeline, OutputShapeIsFixed) {
+  for (const std::size_t n : {0U, 10U, 35U}) {
+    for (const MacroKind kind : kAllMacros) {
+      SCOPED_TRACE(macro_name(kind));
+      const bool set = kind == MacroKind::Set || kind == MacroKind::OrderedSet;
+      const TokenStream input = lex_ok(n == 0 ? "" : mixed_keys(n - 10, set));
+      const Output out = expand(kind, input);
+      ASSERT_EQ(count_trees(out, 0, out.size()), 5U);
+      const std::uint32_t body_trees = set ? 7 : kind == MacroKind::Map ? 14 : 19;
+      EXPECT_EQ(count_trees(out, 5, out.tokens[4].partner), body_trees);
+    }
+  }
+}
+
+TEST(Pipeline, MacroNames) {
+  for (const MacroKind kind : kAllMacros) {
+    EXPECT_EQ(macro_from_name(macro_name(kind)), kind);
+  }
+  EXPECT_EQ(macro_name(MacroKind::OrderedSet), "zuk_ordered_set");
+  EXPECT_EQ(macro_from_name("zuk_Map"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zuk
