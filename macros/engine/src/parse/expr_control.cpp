@@ -53,8 +53,11 @@ bool Grammar::parse_block_like(Restrictions r, std::uint32_t first, Expr& out) {
 }
 
 // `'a: loop {}`, `'a: while c {}`, `'a: for x in y {}`, `'a: { .. }`
-bool Grammar::parse_labeled(Restrictions r, std::uint32_t first, Expr& out) {
-  (void)r;
+bool Grammar::parse_labeled(std::uint32_t first, Expr& out) {
+  const std::string_view name = c_.text(1);
+  if (name == "_" || name == "static") {
+    return fail("invalid label name `'" + std::string(name) + "`");
+  }
   c_.bump(2);
   if (!c_.eat_op(":")) return fail_expected("`:` after the label");
   if (c_.keyword("loop")) return parse_loop(first, out);

@@ -136,7 +136,7 @@ class Grammar {
 
   // --- control flow (expr_control.cpp) ---
   bool parse_block_like(Restrictions r, std::uint32_t first, Expr& out);
-  bool parse_labeled(Restrictions r, std::uint32_t first, Expr& out);
+  bool parse_labeled(std::uint32_t first, Expr& out);
   bool parse_if(std::uint32_t first, Expr& out);
   bool parse_cond();
   bool parse_let_expr(Restrictions r, std::uint32_t first, Expr& out);
@@ -226,6 +226,9 @@ class Grammar {
   Leftover& leftover_;
   std::optional<Error> error_;
   std::uint32_t depth_ = 0;
+  // Whether the type just read was a path (or a parenthesised path), which a
+  // `+` may extend into a trait object.
+  bool type_was_path_ = false;
   // Element ids of arrays being read; nested arrays stack on top.
   std::vector<NodeId> scratch_;
 };

@@ -92,7 +92,7 @@ bool Grammar::parse_item(ItemContext context) {
       c_.bump();
       return parse_extern(context);
     }
-    if (c_.keyword("static", 1) && context == ItemContext::Extern) {
+    if (c_.keyword("static", 1)) {
       c_.bump();
       return parse_static_item();
     }

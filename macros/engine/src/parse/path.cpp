@@ -81,6 +81,7 @@ bool Grammar::parse_generic_args() {
 
 // One generic argument.
 bool Grammar::parse_generic_arg() {
+  if (c_.lifetime() && c_.op(2) == "+") return parse_type();  // `'a + Tr`
   if (c_.lifetime()) {
     c_.bump(2);
     return true;

@@ -142,6 +142,8 @@ bool Grammar::parse_pattern_literal_or_path_start(bool& is_range) {
       c_.bump();
       return parse_macro_args();
     }
+    const bool has_fields = c_.group(Delimiter::Parenthesis) || c_.group(Delimiter::Brace);
+    if (qualified && has_fields) return fail_unstable("qualified path in a struct pattern");
     if (c_.group(Delimiter::Parenthesis)) return parse_pattern_list(Delimiter::Parenthesis);
     if (c_.group(Delimiter::Brace)) return parse_struct_pattern_body();
   }

@@ -34,7 +34,9 @@ bool is_reserved_word(std::string_view word) {
 }
 
 bool is_path_keyword(std::string_view word) {
-  return word == "self" || word == "Self" || word == "super" || word == "crate";
+  // `$crate` reaches a procedural macro as an identifier when a declarative
+  // macro passes its own paths on.
+  return word == "self" || word == "Self" || word == "super" || word == "crate" || word == "$crate";
 }
 
 bool at_plain_ident(const Cursor& cursor, std::size_t ahead) {

@@ -35,6 +35,8 @@ bool Grammar::parse_type_common(bool allow_plus) {
       c_.leave(outer);  // `()`
     } else {
       if (!parse_type()) return false;
+      // `(Tr) + Send` is a trait object too.
+      path_like = delimiter == Delimiter::Parenthesis && type_was_path_;
       if (delimiter == Delimiter::Parenthesis && c_.punct(',')) {
         // `(A,)`, `(A, B)`: a list, read to its end.
         while (!c_.at_end()) {
@@ -43,6 +45,7 @@ bool Grammar::parse_type_common(bool allow_plus) {
           if (!parse_type()) return false;
         }
         c_.leave(outer);
+        path_like = false;
       } else {
         if (delimiter == Delimiter::Bracket && c_.eat_punct(';')) {
           Expr length;
@@ -66,8 +69,8 @@ bool Grammar::parse_type_common(bool allow_plus) {
     c_.eat_keyword("mut");
     if (!parse_type_no_plus()) return false;
   } else if (op == "?" || c_.lifetime()) {
-    if (!parse_bounds(allow_plus)) return false;
-    return true;
+    type_was_path_ = false;
+    return parse_bounds(allow_plus);
   } else if (c_.keyword("_")) {
     c_.bump();
   } else if (c_.keyword("impl") || c_.keyword("dyn")) {
@@ -83,6 +86,7 @@ bool Grammar::parse_type_common(bool allow_plus) {
       if (!parse_bound()) return false;
     }
     if (more && !allow_plus) return fail(std::string(messages::kAmbiguousPlus));
+    type_was_path_ = false;
     return true;
   } else if (c_.keyword("fn") || c_.keyword("unsafe") || c_.keyword("extern")) {
     if (!parse_fn_pointer_type()) return false;
@@ -110,8 +114,10 @@ bool Grammar::parse_type_common(bool allow_plus) {
   } else {
     return fail_expected("type");
   }
+  type_was_path_ = path_like;
   if (!allow_plus || c_.op() != "+") return true;
   if (!path_like) return fail(std::string(messages::kPlusAfterNonPath));
+  type_was_path_ = false;
   return parse_trait_object_rest(allow_plus);
 }
 
