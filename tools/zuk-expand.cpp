@@ -1,0 +1,389 @@
+// zuk-expand: prints what a zuk macro invocation expands to.
+//
+//   zuk-expand MACRO [FILE]
+//
+// MACRO is zuk_map, zuk_set, zuk_ordered_map or zuk_ordered_set; FILE (or
+// standard input) holds the macro's argument text, the tokens between the
+// braces. The expansion is printed as Rust source, keys and values exactly as
+// written. An error in the input is printed rustc-style with the offending
+// source underlined.
+//
+// Exit status: 0 expanded; 1 the input has an error; 2 the invocation stopped
+// (a key too large for its type, a table that cannot be solved, an internal
+// fault); 64 usage error; 66 the input cannot be read.
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "zuk/macros/diagnostic.h"
+#include "zuk/macros/lexer.h"
+#include "zuk/macros/output.h"
+#include "zuk/macros/pipeline.h"
+#include "zuk/macros/source_map.h"
+#include "zuk/macros/token.h"
+#include "zuk/shared/stop.h"
+
+namespace {
+
+constexpr int kExitError = 1;
+constexpr int kExitStop = 2;
+constexpr int kExitUsage = 64;
+constexpr int kExitNoInput = 66;
+
+// A list that would run past this column is spread over several lines.
+constexpr std::size_t kLineWidth = 100;
+constexpr std::string_view kIndent = "    ";
+
+// Prints an output stream as Rust source. Created tokens are spaced the way
+// rustfmt would space them; a splice prints the input source it stands for,
+// comments and line breaks included. Brace groups and the entry list put each
+// item on a line of its own; other lists stay on one line when they fit and
+// otherwise fill as many lines as they need.
+class Printer {
+ public:
+  Printer(const zuk::Output& output, const zuk::TokenStream& input, const zuk::SourceMap& map)
+      : output_(output), input_(input), map_(map) {}
+
+  std::string print() {
+    write_sequence(0, output_.size(), 0);
+    text_.push_back('\n');
+    return std::move(text_);
+  }
+
+ private:
+  static char open_char(zuk::Delimiter delimiter) {
+    switch (delimiter) {
+      case zuk::Delimiter::Parenthesis:
+        return '(';
+      case zuk::Delimiter::Brace:
+        return '{';
+      case zuk::Delimiter::Bracket:
+        return '[';
+      case zuk::Delimiter::None:
+        break;
+    }
+    return 0;
+  }
+  static char close_char(zuk::Delimiter delimiter) {
+    switch (delimiter) {
+      case zuk::Delimiter::Parenthesis:
+        return ')';
+      case zuk::Delimiter::Brace:
+        return '}';
+      case zuk::Delimiter::Bracket:
+        return ']';
+      case zuk::Delimiter::None:
+        break;
+    }
+    return 0;
+  }
+
+  bool is_punct(std::uint32_t index, char ch) const {
+    const zuk::OutputToken& token = output_.tokens[index];
+    return token.kind == zuk::OutputKind::Punct && token.punct == ch;
+  }
+
+  // Whether a space goes between the trees at `previous` and `current`.
+  bool space_between(std::uint32_t previous, std::uint32_t current) const {
+    const zuk::OutputToken& before = output_.tokens[previous];
+    if (before.kind == zuk::OutputKind::Punct) {
+      if (before.spacing == zuk::Spacing::Joint || before.punct == '&' || before.punct == '!') {
+        return false;
+      }
+      // The second half of `::`.
+      if (before.punct == ':' && previous > 0 && is_punct(previous - 1, ':') &&
+          output_.tokens[previous - 1].spacing == zuk::Spacing::Joint) {
+        return false;
+      }
+    }
+    return !(is_punct(current, ',') || is_punct(current, ':'));
+  }
+
+  std::string_view splice_source(zuk::TokenRange range) const {
+    const std::uint32_t begin = map_.range(zuk::tree_span(input_, range.first)).begin;
+    const std::uint32_t end = map_.range(zuk::tree_span(input_, range.last)).end;
+    return map_.source().substr(begin, end - begin);
+  }
+
+  // The text of a single token (not a group).
+  std::string token_text(std::uint32_t index) const {
+    const zuk::OutputToken& token = output_.tokens[index];
+    switch (token.kind) {
+      case zuk::OutputKind::Ident:
+        return (token.raw ? "r#" : "") + std::string(output_.text_of(token));
+      case zuk::OutputKind::Punct:
+        return std::string(1, token.punct);
+      case zuk::OutputKind::Literal:
+        return zuk::literal_source(output_, token);
+      case zuk::OutputKind::Splice:
+        return std::string(splice_source(token.input));
+      case zuk::OutputKind::Open:
+      case zuk::OutputKind::Close:
+        break;
+    }
+    return {};
+  }
+
+  // Trees [begin, end) on one line, or nothing once longer than `limit`.
+  std::optional<std::string> flat(std::uint32_t begin, std::uint32_t end, std::size_t limit) const {
+    std::string line;
+    for (std::uint32_t i = begin; i < end; i = zuk::next_tree(output_, i)) {
+      if (i != begin && space_between(i - 1, i)) {
+        line.push_back(' ');
+      }
+      const zuk::OutputToken& token = output_.tokens[i];
+      if (token.kind == zuk::OutputKind::Open) {
+        const bool brace = token.delimiter == zuk::Delimiter::Brace && token.partner > i + 1;
+        auto inner = flat(i + 1, token.partner, limit);
+        if (!inner) {
+          return std::nullopt;
+        }
+        line.push_back(open_char(token.delimiter));
+        line.append(brace ? " " + *inner + " " : *inner);
+        line.push_back(close_char(token.delimiter));
+      } else {
+        line.append(token_text(i));
+      }
+      if (line.size() > limit || line.find('\n') != std::string::npos) {
+        return std::nullopt;
+      }
+    }
+    return line;
+  }
+
+  std::size_t column() const {
+    const std::size_t line_start = text_.rfind('\n');
+    return line_start == std::string::npos ? text_.size() : text_.size() - line_start - 1;
+  }
+
+  void new_line(int depth) {
+    text_.push_back('\n');
+    for (int i = 0; i < depth; ++i) {
+      text_.append(kIndent);
+    }
+  }
+
+  // Whether the group at `open` holds input tokens, as the entry list does
+  // (the tuples inside it hold them too, but stay on one line).
+  bool holds_splice(std::uint32_t open) const {
+    for (std::uint32_t i = open + 1; i < output_.tokens[open].partner; ++i) {
+      if (output_.tokens[i].kind == zuk::OutputKind::Splice) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Where the item starting at `item` of a group closed at `close` ends.
+  std::uint32_t item_end(std::uint32_t item, std::uint32_t close) const {
+    while (item < close && !is_punct(item, ',')) {
+      item = zuk::next_tree(output_, item);
+    }
+    return item;
+  }
+
+  void write_sequence(std::uint32_t begin, std::uint32_t end, int depth) {
+    for (std::uint32_t i = begin; i < end; i = zuk::next_tree(output_, i)) {
+      if (i != begin && space_between(i - 1, i)) {
+        text_.push_back(' ');
+      }
+      const zuk::OutputToken& token = output_.tokens[i];
+      if (token.kind != zuk::OutputKind::Open) {
+        text_.append(token_text(i));
+        continue;
+      }
+      const bool empty = token.partner == i + 1;
+      // Fields and entries read best one per line; numbers fill lines.
+      const bool entry_list = token.delimiter == zuk::Delimiter::Bracket && holds_splice(i);
+      if (!empty && (token.delimiter == zuk::Delimiter::Brace || entry_list)) {
+        write_one_per_line(i, depth);
+        continue;
+      }
+      // Leave room for the comma that may follow the group.
+      const std::size_t room = kLineWidth > column() + 1 ? kLineWidth - column() - 1 : 0;
+      if (auto line = flat(i, token.partner + 1, room)) {
+        text_.append(*line);
+      } else {
+        write_filled(i, depth);
+      }
+    }
+  }
+
+  // A group with each item on a line of its own.
+  void write_one_per_line(std::uint32_t open, int depth) {
+    const zuk::OutputToken& token = output_.tokens[open];
+    text_.push_back(open_char(token.delimiter));
+    for (std::uint32_t item = open + 1; item < token.partner;) {
+      std::uint32_t end = item_end(item, token.partner);
+      new_line(depth + 1);
+      write_sequence(item, end, depth + 1);
+      if (end < token.partner) {
+        text_.push_back(',');
+        ++end;
+      }
+      item = end;
+    }
+    new_line(depth);
+    text_.push_back(close_char(token.delimiter));
+  }
+
+  // A group with as many items on each line as fit.
+  void write_filled(std::uint32_t open, int depth) {
+    const zuk::OutputToken& token = output_.tokens[open];
+    text_.push_back(open_char(token.delimiter));
+    new_line(depth + 1);
+    bool line_start = true;
+    for (std::uint32_t item = open + 1; item < token.partner;) {
+      std::uint32_t end = item_end(item, token.partner);
+      const bool comma = end < token.partner;
+      std::string text = flat(item, end, std::string::npos).value_or(std::string());
+      if (comma) {
+        text.push_back(',');
+      }
+      if (!line_start && column() + 1 + text.size() > kLineWidth) {
+        new_line(depth + 1);
+        line_start = true;
+      }
+      if (!line_start) {
+        text_.push_back(' ');
+      }
+      text_.append(text);
+      line_start = false;
+      item = comma ? end + 1 : end;
+    }
+    new_line(depth);
+    text_.push_back(close_char(token.delimiter));
+  }
+
+  const zuk::Output& output_;
+  const zuk::TokenStream& input_;
+  const zuk::SourceMap& map_;
+  std::string text_;
+};
+
+// Prints `error` the way rustc does: the message, the location, and the
+// source line with the stretch the error is about underlined.
+void print_error(std::ostream& out, const zuk::Error& error, const zuk::SourceMap& map,
+                 std::string_view file_name) {
+  const std::string_view source = map.source();
+  std::uint32_t begin = map.range(error.start).begin;
+  std::uint32_t end = map.range(error.end).end;
+  if (error.start == zuk::kCallSite && error.end == zuk::kCallSite) {
+    // The call site is the whole invocation; what such an error is about is
+    // the end of the input, where the closing brace would stand.
+    const std::size_t last = source.find_last_not_of(" \t\r\n");
+    begin = end = last == std::string_view::npos ? 0 : static_cast<std::uint32_t>(last + 1);
+  }
+  const zuk::LineColumn at = map.locate(begin);
+  constexpr std::size_t npos = std::string_view::npos;
+  const std::size_t newline_before = begin == 0 ? npos : source.rfind('\n', begin - 1);
+  const std::size_t line_begin = newline_before == npos ? 0 : newline_before + 1;
+  const std::size_t newline_after = source.find('\n', begin);
+  const std::size_t line_end = newline_after == npos ? source.size() : newline_after;
+  std::string_view line = source.substr(line_begin, line_end - line_begin);
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+    line.remove_suffix(1);
+  }
+
+  // Pad with spaces for the characters before the stretch, keeping tabs so
+  // the carets line up; one caret per character underlined on this line.
+  std::string pad;
+  for (std::size_t i = line_begin; i < begin; ++i) {
+    const auto byte = static_cast<unsigned char>(source[i]);
+    if ((byte & 0xc0) != 0x80) {
+      pad.push_back(byte == '\t' ? '\t' : ' ');
+    }
+  }
+  std::size_t carets = 0;
+  for (std::size_t i = begin; i < std::min<std::size_t>(end, line_end); ++i) {
+    carets += (static_cast<unsigned char>(source[i]) & 0xc0) != 0x80 ? 1 : 0;
+  }
+  carets = std::max<std::size_t>(carets, 1);
+
+  const std::string number = std::to_string(at.line);
+  const std::string gutter(number.size(), ' ');
+  out << "error: " << error.message << '\n';
+  out << gutter << "--> " << file_name << ':' << at.line << ':' << at.column << '\n';
+  out << gutter << " |\n";
+  out << number << " |" << (line.empty() ? "" : " ") << line << '\n';
+  out << gutter << " | " << pad << std::string(carets, '^') << '\n';
+}
+
+std::optional<std::string> read_all(std::istream& in) {
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) {
+    return std::nullopt;
+  }
+  return std::move(buffer).str();
+}
+
+int usage() {
+  std::cerr << "usage: zuk-expand zuk_map|zuk_set|zuk_ordered_map|zuk_ordered_set [FILE]\n";
+  return kExitUsage;
+}
+
+int run(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    return usage();
+  }
+  const std::optional<zuk::MacroKind> kind = zuk::macro_from_name(argv[1]);
+  if (!kind) {
+    std::cerr << "zuk-expand: unknown macro `" << argv[1] << "`\n";
+    return usage();
+  }
+
+  std::string file_name = "<stdin>";
+  std::optional<std::string> source;
+  if (argc == 3) {
+    file_name = argv[2];
+    std::ifstream file(file_name, std::ios::binary);
+    if (file) {
+      source = read_all(file);
+    }
+  } else {
+    source = read_all(std::cin);
+  }
+  if (!source) {
+    std::cerr << "zuk-expand: cannot read " << file_name << '\n';
+    return kExitNoInput;
+  }
+
+  const zuk::Lexed lexed = zuk::lex(*source);
+  if (lexed.error) {
+    print_error(std::cerr, *lexed.error, lexed.source_map, file_name);
+    return kExitError;
+  }
+  try {
+    const zuk::Result<zuk::Output> expansion = zuk::try_expand(*kind, lexed.stream);
+    if (!expansion) {
+      print_error(std::cerr, expansion.error(), lexed.source_map, file_name);
+      return kExitError;
+    }
+    std::cout << Printer(*expansion, lexed.stream, lexed.source_map).print();
+  } catch (const zuk::Stop& stopped) {
+    std::cerr << "error: " << stopped.message() << '\n';
+    return kExitStop;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << "error: internal error: " << error.what() << '\n';
+  } catch (...) {
+    std::cerr << "error: internal error: unknown exception\n";
+  }
+  return kExitStop;
+}
