@@ -1,5 +1,6 @@
 #include "zuk/macros/lexer.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -114,7 +115,17 @@ void Lexer::identifier() {
     fail("prefix `" + std::string(src_.substr(begin, pos_ - begin)) + "` is unknown", begin, pos_);
     return;
   }
-  out_.stream.push_ident(src_.substr(begin, pos_ - begin), span(begin, pos_));
+  push_name(src_.substr(begin, pos_ - begin), span(begin, pos_), /*raw=*/false);
+}
+
+void Lexer::push_name(std::string_view name, SpanId id, bool raw) {
+  const bool ascii = std::all_of(name.begin(), name.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    out_.stream.push_ident(name, id, raw);
+  } else {
+    out_.stream.push_ident(nfc_normalize(name), id, raw);
+  }
 }
 
 void Lexer::invalid_identifier(std::size_t begin) {
@@ -146,7 +157,7 @@ void Lexer::raw_identifier() {
     fail("`" + std::string(name) + "` cannot be a raw identifier", begin, pos_);
     return;
   }
-  out_.stream.push_ident(name, span(begin, pos_), /*raw=*/true);
+  push_name(name, span(begin, pos_), /*raw=*/true);
 }
 
 void Lexer::lifetime_or_char() {
@@ -169,7 +180,7 @@ void Lexer::lifetime_or_char() {
     }
     const SpanId id = span(begin, pos_);
     out_.stream.push_punct('\'', Spacing::Joint, id);
-    out_.stream.push_ident(name, id, /*raw=*/true);
+    push_name(name, id, /*raw=*/true);
     return;
   }
   const bool starts_with_number = first.c >= '0' && first.c <= '9';
@@ -195,7 +206,7 @@ void Lexer::lifetime_or_char() {
   // with the lifetime's span.
   const SpanId id = span(begin, pos_);
   out_.stream.push_punct('\'', Spacing::Joint, id);
-  out_.stream.push_ident(src_.substr(begin + 1, pos_ - begin - 1), id);
+  push_name(src_.substr(begin + 1, pos_ - begin - 1), id, /*raw=*/false);
 }
 
 void Lexer::run() {

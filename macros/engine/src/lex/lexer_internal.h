@@ -83,10 +83,15 @@ class Lexer {
   [[nodiscard]] bool starts_punct(std::size_t pos) const;
   [[nodiscard]] std::size_t eat_identifier_rest(std::size_t pos) const;
   [[nodiscard]] std::size_t eat_suffix(std::size_t pos) const;
+  // Eats a quoted literal's suffix from `pos`; false (with the error) for
+  // the one suffix rustc's lexer refuses, `_`.
+  bool quoted_suffix(std::size_t pos);
 
   void punct();
   void open(Delimiter delimiter, std::size_t size);
   void close(Delimiter delimiter, std::size_t size);
+  // Pushes an identifier (or a lifetime's name) in NFC, as rustc interns it.
+  void push_name(std::string_view name, SpanId id, bool raw);
   void identifier();
   void raw_identifier();
   // An identifier with emoji in it, from `begin` (rustc rejects it whole).

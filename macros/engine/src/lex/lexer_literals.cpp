@@ -153,6 +153,15 @@ bool plainly_valid(std::string_view body, QuoteMode mode) {
 
 }  // namespace
 
+bool Lexer::quoted_suffix(std::size_t pos) {
+  pos_ = eat_suffix(pos);
+  if (pos_ - pos == 1 && src_[pos] == '_') {
+    fail("underscore literal suffix is not allowed", pos, pos_);
+    return false;
+  }
+  return true;
+}
+
 void Lexer::check_quoted(std::size_t begin, std::size_t body, std::size_t body_end,
                          QuoteMode mode) {
   const std::string_view text = src_.substr(body, body_end - body);
@@ -185,7 +194,7 @@ void Lexer::quoted_double(std::size_t begin, std::size_t body, QuoteMode mode) {
     }
   }
   const std::size_t body_end = p;
-  pos_ = eat_suffix(p + 1);
+  if (!quoted_suffix(p + 1)) return;
   check_quoted(begin, body, body_end, mode);
   if (!failed()) push_literal_text(begin, pos_);
 }
@@ -222,7 +231,7 @@ void Lexer::quoted_single(std::size_t begin, std::size_t body, QuoteMode mode) {
     fail(unterminated_message(mode), begin, p);
     return;
   }
-  pos_ = eat_suffix(p);
+  if (!quoted_suffix(p)) return;
   check_quoted(begin, body, p - 1, mode);
   if (!failed()) push_literal_text(begin, pos_);
 }
@@ -259,7 +268,7 @@ void Lexer::quoted_raw(std::size_t begin, std::size_t after_r, QuoteMode mode) {
          begin, body_end + 1 + hashes);
     return;
   }
-  pos_ = eat_suffix(body_end + 1 + hashes);
+  if (!quoted_suffix(body_end + 1 + hashes)) return;
   check_quoted(begin, body, body_end, mode);
   if (!failed()) push_literal_text(begin, pos_);
 }

@@ -31,9 +31,10 @@ int digit_value(char c) {
 }
 
 // Whether `text` is empty or one identifier, which is what rustc's lexer
-// takes as a literal suffix.
+// takes as a literal suffix (`_` alone it refuses).
 bool is_suffix(std::string_view text) {
   if (text.empty()) return true;
+  if (text == "_") return false;
   internal::Decoded d = internal::decode_utf8(text, 0);
   if (!internal::is_id_start(d.c)) return false;
   for (std::size_t i = d.size; i < text.size(); i += d.size) {

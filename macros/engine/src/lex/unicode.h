@@ -14,6 +14,27 @@ struct CodePointRange {
   char32_t hi;  // inclusive
 };
 
+struct CombiningClassRange {
+  char32_t lo;
+  char32_t hi;  // inclusive
+  std::uint8_t ccc;
+};
+
+// A character's full canonical decomposition: `size` scalars of
+// decomposition_data() from `offset`.
+struct Decomposition {
+  char32_t code_point;
+  std::uint16_t offset;
+  std::uint8_t size;
+};
+
+// `first` followed by `second` composes to `composite` under NFC.
+struct Composition {
+  char32_t first;
+  char32_t second;
+  char32_t composite;
+};
+
 // The XID ranges above ASCII (generated tables).
 std::span<const CodePointRange> xid_start_ranges();
 std::span<const CodePointRange> xid_continue_ranges();
@@ -22,6 +43,16 @@ std::span<const CodePointRange> xid_continue_ranges();
 std::span<const CodePointRange> debug_escaped_ranges();
 // The Emoji property beyond ASCII.
 std::span<const CodePointRange> emoji_ranges();
+// Normalisation data, each sorted by code point (Hangul excluded).
+std::span<const CombiningClassRange> combining_classes();  // non-zero classes
+std::span<const char32_t> decomposition_data();
+std::span<const Decomposition> decompositions();
+std::span<const Composition> compositions();  // sorted by (first, second)
+std::span<const CodePointRange> nfc_quick_check_not_yes();
+
+// `text` (valid UTF-8) in Normalization Form C, the form rustc gives every
+// identifier. ASCII and text already in NFC come back unchanged.
+std::string nfc_normalize(std::string_view text);
 
 bool in_ranges(std::span<const CodePointRange> ranges, char32_t c);
 

@@ -54,6 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "Ident(_) Ident(_a) Ident(r#x) Ident(r#fn) "
                   "Ident(éa) Ident(名前) Ident(a_1)"},
         TokenCase{"r#a#", "Ident(r#a) Punct(#)"},
+        // Identifiers and lifetimes reach a proc macro in NFC; suffixes as
+        // written.
+        TokenCase{"e\u0301 r#e\u0301 'e\u0301 \u212B \"x\"e\u0301",
+                  "Ident(\u00e9) Ident(r#\u00e9) Punct(',joint) Ident(\u00e9) Ident(\u00c5) "
+                  "Lit(\"x\"e\u0301)"},
         // Numbers.
         TokenCase{"0 00 1_000 0x1f_u8 0xABf32 0o17 0b1010_u8 1u8 7i128 1abc",
                   "Lit(0) Lit(00) Lit(1_000) Lit(0x1f_u8) Lit(0xABf32) Lit(0o17) "
