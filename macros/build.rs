@@ -31,10 +31,7 @@ fn main() {
 
     // Any change below these directories (a new source file included) must
     // rebuild the engine; cargo watches a directory's whole tree.
-    for dir in [&engine_src, &generator_src]
-        .into_iter()
-        .chain(&include_dirs)
-    {
+    for dir in std::iter::once(&generator_src).chain(&include_dirs) {
         println!("cargo:rerun-if-changed={}", dir.display());
     }
     println!("cargo:rerun-if-changed=build.rs");

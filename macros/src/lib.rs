@@ -21,7 +21,7 @@ use abi::MacroKind;
 /// `macro_rules!` fragments work too. Values are any expressions of one type;
 /// they are not evaluated by the macro. A trailing comma is allowed.
 ///
-/// ```ignore
+/// ```
 /// static STATUS: zuk::Map<&'static str, u16> = zuk::zuk_map! {
 ///     "ok" => 200,
 ///     "not found" => 404,
@@ -43,7 +43,7 @@ pub fn zuk_map(input: TokenStream) -> TokenStream {
 ///
 /// Keys follow the rules of [`zuk_map!`].
 ///
-/// ```ignore
+/// ```
 /// static KEYWORDS: zuk::Set<&'static str> = zuk::zuk_set! { "fn", "let", "match" };
 /// assert!(KEYWORDS.contains("let"));
 /// ```
@@ -55,7 +55,7 @@ pub fn zuk_set(input: TokenStream) -> TokenStream {
 /// Builds a `zuk::OrderedMap`: like [`zuk_map!`], but iteration yields the
 /// entries in the order they are written.
 ///
-/// ```ignore
+/// ```
 /// static STEPS: zuk::OrderedMap<&'static str, u8> = zuk::zuk_ordered_map! {
 ///     "parse" => 1,
 ///     "check" => 2,
@@ -70,7 +70,7 @@ pub fn zuk_ordered_map(input: TokenStream) -> TokenStream {
 /// Builds a `zuk::OrderedSet`: like [`zuk_set!`], but iteration yields the
 /// keys in the order they are written.
 ///
-/// ```ignore
+/// ```
 /// static PRIMES: zuk::OrderedSet<u32> = zuk::zuk_ordered_set! { 2u32, 3u32, 5u32 };
 /// assert_eq!(PRIMES.iter().copied().collect::<Vec<_>>(), [2, 3, 5]);
 /// ```
