@@ -36,7 +36,7 @@ void BM_LexMapEntries(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(source.size()));
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(tokens));
 }
-BENCHMARK(BM_LexMapEntries)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LexMapEntries)->Arg(1000)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Decoding every literal of the same input, as key evaluation does.
 void BM_DecodeMapLiterals(benchmark::State& state) {

@@ -66,14 +66,14 @@ void Lexer::open(Delimiter delimiter, std::size_t size) {
 }
 
 void Lexer::close(Delimiter delimiter, std::size_t size) {
-  const std::string shown(src_.substr(pos_, size));
+  const auto shown = [&] { return std::string(src_.substr(pos_, size)) + "`"; };
   if (stack_.empty()) {
-    fail("unexpected closing delimiter: `" + shown + "`", pos_, pos_ + size);
+    fail("unexpected closing delimiter: `" + shown(), pos_, pos_ + size);
     return;
   }
   const OpenGroup group = stack_.back();
   if (out_.stream.tokens[group.token].delimiter != delimiter) {
-    fail("mismatched closing delimiter: `" + shown + "`", pos_, pos_ + size);
+    fail("mismatched closing delimiter: `" + shown(), pos_, pos_ + size);
     return;
   }
   stack_.pop_back();

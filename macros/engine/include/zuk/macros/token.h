@@ -64,55 +64,56 @@ struct TokenStream {
   // Builders. Groups are opened and closed explicitly; `close_group` links
   // the pair. They do not validate nesting: the lexer and the host adapter
   // produce balanced streams by construction.
-  // Inline because the lexer calls them once per token, millions of times.
+  // Inline because the lexer calls them once per token, millions of times;
+  // each fills its token in place (a token built aside and copied in costs a
+  // store-forwarding stall per token).
   std::uint32_t push_ident(std::string_view name, SpanId span, bool raw = false) {
-    Token token;
+    Token& token = tokens.emplace_back();
     token.kind = TokenKind::Ident;
     token.raw = raw;
     set_text(token, name);
     token.span = span;
-    return push(token);
+    return size() - 1;
   }
   std::uint32_t push_punct(char ch, Spacing spacing, SpanId span) {
-    Token token;
+    Token& token = tokens.emplace_back();
     token.kind = TokenKind::Punct;
     token.punct = ch;
     token.spacing = spacing;
     token.span = span;
-    return push(token);
+    return size() - 1;
   }
   std::uint32_t push_literal(std::string_view source_text, SpanId span) {
-    Token token;
+    Token& token = tokens.emplace_back();
     token.kind = TokenKind::Literal;
     set_text(token, source_text);
     token.span = span;
-    return push(token);
+    return size() - 1;
   }
   std::uint32_t open_group(Delimiter delimiter, SpanId open_span, SpanId whole_span) {
-    Token token;
+    Token& token = tokens.emplace_back();
     token.kind = TokenKind::Open;
     token.delimiter = delimiter;
     token.span = open_span;
     token.whole_span = whole_span;
-    return push(token);
+    return size() - 1;
   }
   std::uint32_t close_group(std::uint32_t open_index, SpanId close_span) {
-    Token token;
+    const Token& open = tokens[open_index];
+    const Delimiter delimiter = open.delimiter;
+    const SpanId whole_span = open.whole_span;
+    Token& token = tokens.emplace_back();  // may move `open`
     token.kind = TokenKind::Close;
-    token.delimiter = tokens[open_index].delimiter;
+    token.delimiter = delimiter;
     token.span = close_span;
-    token.whole_span = tokens[open_index].whole_span;
+    token.whole_span = whole_span;
     token.partner = open_index;
-    const std::uint32_t close_index = push(token);
+    const std::uint32_t close_index = size() - 1;
     tokens[open_index].partner = close_index;
     return close_index;
   }
 
  private:
-  std::uint32_t push(const Token& token) {
-    tokens.push_back(token);
-    return size() - 1;
-  }
   void set_text(Token& token, std::string_view value) {
     token.text_begin = static_cast<std::uint32_t>(text.size());
     token.text_size = static_cast<std::uint32_t>(value.size());
