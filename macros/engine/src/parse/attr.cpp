@@ -36,6 +36,9 @@ bool Grammar::parse_inner_attrs() {
 
 // `path`, `path(tokens)`, `path = expr`, `unsafe(path ...)`
 bool Grammar::parse_attr_body() {
+  // `#[a = #[b = ..] x] y` nests through attributes alone.
+  const Nesting nesting(depth_);
+  if (too_deep()) return false;
   if (c_.keyword("unsafe") && c_.group(Delimiter::Parenthesis, 1)) {
     c_.bump();
     const Cursor::Bounds outer = c_.enter();

@@ -72,7 +72,7 @@ bool Grammar::parse_assoc_rest(Bound min, Restrictions r, std::uint32_t first, E
       continue;
     }
     if (op->kind == OpKind::Range || op->kind == OpKind::RangeIncl) {
-      return parse_range_rest(*op, r, first, lhs);
+      return parse_range_rest(*op, op_span, r, first, lhs);
     }
     const bool assign = op->kind == OpKind::Assign || op->kind == OpKind::AssignOp;
     Restrictions rhs_r = assign ? r.struct_only() : r.without_stmt();
@@ -93,8 +93,8 @@ bool Grammar::parse_assoc_rest(Bound min, Restrictions r, std::uint32_t first, E
 
 // `a..b`, `a..`, `a..=b` after the operator. Ranges do not associate: the
 // operator loop ends here.
-bool Grammar::parse_range_rest(const BinaryOp& op, Restrictions r, std::uint32_t first, Expr& lhs) {
-  const SpanId op_span = c_.span();
+bool Grammar::parse_range_rest(const BinaryOp& op, SpanId op_span, Restrictions r,
+                               std::uint32_t first, Expr& lhs) {
   if (at_range_rhs(r)) {
     const std::uint32_t rhs_first = c_.pos();
     if (!parse_outer_attrs()) return false;

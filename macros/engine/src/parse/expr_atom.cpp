@@ -214,8 +214,6 @@ bool Grammar::parse_invisible_group_expr(std::uint32_t first, Expr& out) {
 
 // `move |x: u8, (a, b)| x + a`, `async || {}`, `|| -> T { .. }`
 bool Grammar::parse_closure(Restrictions r, std::uint32_t first, Expr& out) {
-  const Nesting nesting(depth_);
-  if (too_deep()) return false;
   c_.eat_keyword("async");
   c_.eat_keyword("move");
   if (c_.op() == "||") {

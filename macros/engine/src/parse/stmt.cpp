@@ -33,8 +33,6 @@ bool Grammar::parse_block_contents() {
 // One statement. `needs_separator`: an expression that must be followed by
 // `;` unless it ends the block.
 bool Grammar::parse_stmt(bool& needs_separator) {
-  const Nesting nesting(depth_);
-  if (too_deep()) return false;
   const std::uint32_t first = c_.pos();
   if (!parse_outer_attrs()) return false;
   if (c_.keyword("let")) {

@@ -1,0 +1,334 @@
+// The parser's public cursor, the messages and spans a user meets on the
+// input road, the shape of the trees key evaluation reads, and bounded
+// nesting.
+#include "zuk/macros/parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/lex_helpers.h"
+#include "zuk/macros/messages.h"
+
+namespace zuk {
+namespace {
+
+using testing::lex_ok;
+using testing::span_text;
+
+// Parses one expression of `source`; `rest` gets what the parser's position
+// is on afterwards.
+struct One {
+  Lexed lexed;
+  SyntaxTree tree;
+  std::optional<NodeId> root;
+  std::optional<Error> error;
+  std::optional<Error> leftover;
+};
+
+One parse_one(std::string_view source) {
+  One one{lex_ok(source), {}, {}, {}, {}};
+  Parser parser(one.lexed.stream);
+  Result<NodeId> root = parser.parse_expr(one.tree);
+  if (root) {
+    one.root = *root;
+  } else {
+    one.error = root.error();
+  }
+  one.leftover = parser.leftover();
+  return one;
+}
+
+// --- the table of messages: which text, at which tokens ---
+
+struct MessageCase {
+  std::string_view source;
+  std::string_view message;
+  std::string_view at;  // the source text the span covers; "" for the call site
+};
+
+TEST(ParserMessages, ErrorsOfAnExpressionDue) {
+  const MessageCase cases[] = {
+      {",", messages::kExpectedExpression, ","},
+      {"=> 1", messages::kExpectedExpression, "="},
+      {"fn", messages::kExpectedExpression, "fn"},
+      {"a + ;", messages::kExpectedExpression, ";"},
+      {"", messages::kUnexpectedEndExpectedExpression, ""},
+      {"a +", messages::kUnexpectedEndExpectedExpression, ""},
+      {"#[a]", messages::kUnexpectedEndExpectedExpression, ""},
+      {"(a + )", messages::kUnexpectedEndExpectedExpression, ")"},
+      {"f(a, b + )", messages::kUnexpectedEndExpectedExpression, ")"},
+      {"x[]", messages::kUnexpectedEndExpectedExpression, "]"},
+      {"⟪⟫", messages::kUnexpectedEndExpectedExpression, ""},
+      {"⟪-⟫", messages::kUnexpectedEndExpectedExpression, "⟫"},
+      {"f(a b)", messages::kExpectedComma, "b"},
+      {"[a 1]", messages::kExpectedComma, "1"},
+      {"(1 {b})", messages::kExpectedComma, "{"},
+      {"a < b < c", messages::kChainedComparison, "<"},
+      {"a..=", messages::kRangeWithoutEnd, "..="},
+  };
+  for (const MessageCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    const One one = parse_one(c.source);
+    ASSERT_TRUE(one.error.has_value());
+    EXPECT_EQ(one.error->message, c.message);
+    EXPECT_EQ(one.error->start, one.error->end);
+    if (c.at.empty()) {
+      EXPECT_EQ(one.error->start, kCallSite);
+    } else {
+      // A multi-character operator is located by its first character.
+      EXPECT_TRUE(c.at.starts_with(span_text(one.lexed, one.error->start)))
+          << span_text(one.lexed, one.error->start);
+    }
+  }
+}
+
+TEST(ParserMessages, LeftoversAreRecordedNotFailed) {
+  const MessageCase cases[] = {
+      {"a[b c]", messages::kUnexpectedTokenBracket, "c"},
+      {"a[1 {c d}] + 1", messages::kUnexpectedTokenBracket, "{c d}"},
+      {"⟪a b⟫", messages::kUnexpectedToken, "b"},
+      {"⟪a ⟪b⟫⟫", messages::kUnexpectedToken, "⟪b⟫"},
+      {"#[a b c] x", messages::kUnexpectedTokenBracket, "b"},
+      {"#[a = 1 2] x", messages::kUnexpectedTokenBracket, "2"},
+      {"[0; 4 5]", messages::kUnexpectedTokenBracket, "5"},
+      {"{ let x: (u8 u16); }", messages::kUnexpectedTokenParen, "u16"},
+      {"{ let x: [u8 u16]; }", messages::kUnexpectedTokenBracket, "u16"},
+      {"{ fn f<T: (Clone Copy)>() {} }", messages::kUnexpectedTokenParen, "Copy"},
+      {"x[⟪a b⟫]", messages::kUnexpectedToken, "b"},
+      // the first unread token of the whole input wins
+      {"a[b c] + d[e f]", messages::kUnexpectedTokenBracket, "c"},
+      {"a[b[c d] e]", messages::kUnexpectedTokenBracket, "d"},
+  };
+  for (const MessageCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    const One one = parse_one(c.source);
+    ASSERT_FALSE(one.error.has_value()) << one.error->message;
+    ASSERT_TRUE(one.leftover.has_value());
+    EXPECT_EQ(one.leftover->message, c.message);
+    EXPECT_EQ(one.leftover->start, one.leftover->end);
+    EXPECT_EQ(span_text(one.lexed, one.leftover->start), c.at);
+  }
+}
+
+TEST(ParserMessages, NoLeftoverWhenGroupsAreReadToTheirEnd) {
+  for (std::string_view source : {"a[b]", "a[b ⟪⟫]", "⟪a⟫", "⟪a ⟪⟫⟫", "#[a(b c)] x", "[0; 4]",
+                                  "m!(a b c)", "{ let x: (u8); }"}) {
+    SCOPED_TRACE(source);
+    const One one = parse_one(source);
+    EXPECT_FALSE(one.error.has_value());
+    EXPECT_FALSE(one.leftover.has_value());
+  }
+}
+
+TEST(ParserMessages, FirstLeftoverOfSeveralExpressionsIsKept) {
+  const Lexed lexed = lex_ok("a[b c] d[e f]");
+  Parser parser(lexed.stream);
+  SyntaxTree tree;
+  ASSERT_TRUE(parser.parse_expr(tree).ok());
+  ASSERT_TRUE(parser.parse_expr(tree).ok());
+  ASSERT_TRUE(parser.leftover().has_value());
+  EXPECT_EQ(span_text(lexed, parser.leftover()->start), "c");
+}
+
+// --- the cursor the input grammar reads with ---
+
+TEST(ParserCursor, SkipsEmptyInvisibleGroupsAtTopLevel) {
+  const Lexed lexed = lex_ok("⟪⟫ a ⟪⟪⟫⟫ => ⟪⟫");
+  Parser parser(lexed.stream);
+  ASSERT_FALSE(parser.at_end());
+  ASSERT_NE(parser.peek(), nullptr);
+  EXPECT_EQ(lexed.stream.text_of(*parser.peek()), "a");
+  EXPECT_EQ(parser.position(), 2u);
+  EXPECT_EQ(parser.peek(1)->punct, '=');
+  EXPECT_EQ(parser.peek(2)->punct, '>');
+  EXPECT_EQ(parser.peek(3), nullptr);
+  parser.bump();
+  EXPECT_EQ(span_text(lexed, parser.span_of_next()), "=");
+  parser.bump();
+  parser.bump();
+  EXPECT_TRUE(parser.at_end());
+  EXPECT_EQ(parser.position(), lexed.stream.size());
+  EXPECT_EQ(parser.span_of_next(), kCallSite);
+  parser.bump();  // no effect at the end
+  EXPECT_TRUE(parser.at_end());
+}
+
+TEST(ParserCursor, StopsBeforeWhatCannotContinueTheExpression) {
+  // (source, the text of the next token after one expression)
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"a = b => c", "="},      {"a == b, c", ","},    {"|x| x + 1, y", ","},
+      {"f::<A, B>(c), d", ","}, {"m!(a, b) , c", ","}, {"a.. => b", "="},
+      {"{ a } - 1 => 2", "="},  {"a as u8 => b", "="}, {"match x { a => b } => c", "="},
+      {"S { a, b } , c", ","},  {"x.0.1 => y", "="},   {"'a: loop {} , x", ","},
+  };
+  for (const auto& [source, next] : cases) {
+    SCOPED_TRACE(source);
+    const Lexed lexed = lex_ok(source);
+    Parser parser(lexed.stream);
+    SyntaxTree tree;
+    ASSERT_TRUE(parser.parse_expr(tree).ok());
+    EXPECT_EQ(span_text(lexed, parser.span_of_next()), next);
+  }
+}
+
+// --- the trees key evaluation reads ---
+
+// A compact picture of a tree: `lit`, `neg(...)`, `not(...)`, `deref(...)`,
+// `group(...)`, `array(a, b)`, `other`.
+std::string shape(const SyntaxTree& tree, NodeId id) {
+  const ExprNode& node = tree.node(id);
+  std::string children;
+  for (NodeId child : tree.children_of(node)) {
+    if (!children.empty()) children += ", ";
+    children += shape(tree, child);
+  }
+  switch (node.kind) {
+    case ExprKind::Literal:
+      return "lit";
+    case ExprKind::Array:
+      return "array(" + children + ")";
+    case ExprKind::Group:
+      return "group(" + children + ")";
+    case ExprKind::Unary: {
+      static constexpr std::string_view kOps[] = {"neg", "not", "deref"};
+      return std::string(kOps[static_cast<int>(node.op)]) + "(" + children + ")";
+    }
+    case ExprKind::Other:
+      return "other";
+  }
+  return "?";
+}
+
+TEST(ParserTrees, KeyFormsGetTheirOwnNodes) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"\"a\"", "lit"},
+      {"true", "lit"},
+      {"-5i8", "neg(lit)"},
+      {"- -5i8", "neg(neg(lit))"},
+      {"!true", "not(lit)"},
+      {"*b\"ab\"", "deref(lit)"},
+      {"*⟪b\"ab\"⟫", "deref(group(lit))"},
+      {"⟪-5i8⟫", "group(neg(lit))"},
+      {"-⟪5i8⟫", "neg(group(lit))"},
+      {"[]", "array()"},
+      {"[1, 2u8, x, -1]", "array(lit, lit, other, neg(lit))"},
+      {"[[1], [2, 3]]", "array(array(lit), array(lit, lit))"},
+      {"[0u8; 4]", "other"},
+      {"(5u8)", "other"},
+      {"&\"a\"", "other"},
+      {"5u8 as u16", "other"},
+      {"-5i8 + 1", "other"},
+      {"#[a] 5u8", "lit"},
+      {"-x.y", "neg(other)"},
+      {"-1..2", "other"},
+  };
+  for (const auto& [source, want] : cases) {
+    SCOPED_TRACE(source);
+    const One one = parse_one(source);
+    ASSERT_TRUE(one.root.has_value()) << one.error->message;
+    EXPECT_EQ(shape(one.tree, *one.root), want);
+  }
+}
+
+TEST(ParserTrees, NodesKnowTheirTokens) {
+  const One one = parse_one("#[a] [x, -y(1)] => z");
+  ASSERT_TRUE(one.root.has_value());
+  const ExprNode& root = one.tree.node(*one.root);
+  EXPECT_EQ(root.tokens.first, 0u);  // the `#` of the attribute
+  EXPECT_EQ(one.lexed.stream.tokens[root.tokens.last].kind, TokenKind::Close);
+  const std::vector<NodeId> elements(one.tree.children_of(root).begin(),
+                                     one.tree.children_of(root).end());
+  ASSERT_EQ(elements.size(), 2u);
+  const ExprNode& neg = one.tree.node(elements[1]);
+  EXPECT_EQ(one.lexed.stream.text_of(neg.tokens.first + 1), "y");
+  // `-y(1)` ends with the call's closing parenthesis.
+  EXPECT_EQ(one.lexed.stream.tokens[neg.tokens.last].delimiter, Delimiter::Parenthesis);
+  EXPECT_EQ(one.lexed.stream.tokens[neg.tokens.last].kind, TokenKind::Close);
+  const ExprNode& literal = one.tree.node(one.tree.children_of(one.tree.node(*one.root))[0]);
+  EXPECT_EQ(literal.kind, ExprKind::Other);  // `x` is a path
+}
+
+TEST(ParserTrees, LiteralNodePointsAtItsToken) {
+  const One one = parse_one("⟪-0x1F_u8⟫");
+  ASSERT_TRUE(one.root.has_value());
+  const NodeId neg = one.tree.children_of(one.tree.node(*one.root))[0];
+  const NodeId literal = one.tree.children_of(one.tree.node(neg))[0];
+  EXPECT_EQ(one.lexed.stream.text_of(one.tree.node(literal).literal), "0x1F_u8");
+}
+
+TEST(ParserTrees, DollarCratePathFromAnotherMacro) {
+  // What rustc hands a procedural macro for `$crate::f()` written in a
+  // declarative macro: an identifier spelled `$crate`.
+  TokenStream stream;
+  stream.push_ident("$crate", 1);
+  stream.push_punct(':', Spacing::Joint, 2);
+  stream.push_punct(':', Spacing::Alone, 3);
+  stream.push_ident("f", 4);
+  const std::uint32_t open = stream.open_group(Delimiter::Parenthesis, 5, 6);
+  stream.close_group(open, 7);
+  Parser parser(stream);
+  SyntaxTree tree;
+  const Result<NodeId> root = parser.parse_expr(tree);
+  ASSERT_TRUE(root.ok()) << root.error().message;
+  EXPECT_TRUE(parser.at_end());
+}
+
+// --- nesting stays bounded ---
+
+std::string repeat(std::string_view piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+TEST(ParserNesting, DeepInputFailsCleanlyAtTheLimit) {
+  constexpr int kDeep = 100000;
+  const std::string cases[] = {
+      repeat("(", kDeep) + "1" + repeat(")", kDeep),
+      repeat("[", kDeep) + repeat("]", kDeep),
+      repeat("{", kDeep) + repeat("}", kDeep),
+      repeat("|x| ", kDeep) + "1",
+      repeat("-", kDeep) + "1",
+      repeat("!&*", kDeep) + "x",
+      repeat("a = ", kDeep) + "1",
+      repeat(".. ", kDeep) + "x",
+      "f::<" + repeat("Vec<", kDeep) + repeat(">", kDeep + 1),
+      "{ let " + repeat("&", kDeep) + "x = 1; }",
+      "{ " + repeat("mod m { ", kDeep) + repeat("}", kDeep) + " }",
+      "{ use " + repeat("a::{", kDeep) + repeat("}", kDeep) + "; }",
+      "{ let x: " + repeat("&", kDeep) + "u8; }",
+      repeat("#[a = ", kDeep) + "x" + repeat("] x", kDeep),
+      "match x { " + repeat("(", kDeep) + "a" + repeat(")", kDeep) + " => 1 }",
+  };
+  for (const std::string& source : cases) {
+    SCOPED_TRACE(source.substr(0, 20));
+    const One one = parse_one(source);
+    ASSERT_TRUE(one.error.has_value());
+    EXPECT_EQ(one.error->message, messages::kNestsTooDeeply);
+    EXPECT_NE(one.error->start, kCallSite);
+  }
+}
+
+TEST(ParserNesting, LongFlatInputIsNotNesting) {
+  constexpr int kLong = 100000;
+  const std::string cases[] = {
+      "1" + repeat(" + 1", kLong),
+      "x" + repeat(".f()", kLong),
+      "if a {}" + repeat(" else if a {}", kLong) + " else {}",
+      "{" + repeat(" a;", kLong) + " }",
+      "[" + repeat("1, ", kLong) + "]",
+      "match x {" + repeat(" _ => {}", kLong) + " }",
+      repeat("((", 100) + "1" + repeat("))", 100),
+  };
+  for (const std::string& source : cases) {
+    SCOPED_TRACE(source.substr(0, 20));
+    const One one = parse_one(source);
+    EXPECT_TRUE(one.root.has_value()) << one.error->message;
+  }
+}
+
+}  // namespace
+}  // namespace zuk
