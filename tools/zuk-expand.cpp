@@ -85,13 +85,13 @@ class Printer {
     return 0;
   }
 
-  bool is_punct(std::uint32_t index, char ch) const {
+  [[nodiscard]] bool is_punct(std::uint32_t index, char ch) const {
     const zuk::OutputToken& token = output_.tokens[index];
     return token.kind == zuk::OutputKind::Punct && token.punct == ch;
   }
 
   // Whether a space goes between the trees at `previous` and `current`.
-  bool space_between(std::uint32_t previous, std::uint32_t current) const {
+  [[nodiscard]] bool space_between(std::uint32_t previous, std::uint32_t current) const {
     const zuk::OutputToken& before = output_.tokens[previous];
     if (before.kind == zuk::OutputKind::Punct) {
       if (before.spacing == zuk::Spacing::Joint || before.punct == '&' || before.punct == '!') {
@@ -106,20 +106,21 @@ class Printer {
     return !(is_punct(current, ',') || is_punct(current, ':'));
   }
 
-  std::string_view splice_source(zuk::TokenRange range) const {
+  [[nodiscard]] std::string_view splice_source(zuk::TokenRange range) const {
     const std::uint32_t begin = map_.range(zuk::tree_span(input_, range.first)).begin;
     const std::uint32_t end = map_.range(zuk::tree_span(input_, range.last)).end;
     return map_.source().substr(begin, end - begin);
   }
 
   // The text of a single token (not a group).
-  std::string token_text(std::uint32_t index) const {
+  [[nodiscard]] std::string token_text(std::uint32_t index) const {
     const zuk::OutputToken& token = output_.tokens[index];
     switch (token.kind) {
       case zuk::OutputKind::Ident:
         return (token.raw ? "r#" : "") + std::string(output_.text_of(token));
       case zuk::OutputKind::Punct:
-        return std::string(1, token.punct);
+        // Not `{1, token.punct}`: that is the two characters 1 and punct.
+        return std::string(1, token.punct);  // NOLINT(modernize-return-braced-init-list)
       case zuk::OutputKind::Literal:
         return zuk::literal_source(output_, token);
       case zuk::OutputKind::Splice:
@@ -132,7 +133,8 @@ class Printer {
   }
 
   // Trees [begin, end) on one line, or nothing once longer than `limit`.
-  std::optional<std::string> flat(std::uint32_t begin, std::uint32_t end, std::size_t limit) const {
+  [[nodiscard]] std::optional<std::string> flat(std::uint32_t begin, std::uint32_t end,
+                                                std::size_t limit) const {
     std::string line;
     for (std::uint32_t i = begin; i < end; i = zuk::next_tree(output_, i)) {
       if (i != begin && space_between(i - 1, i)) {
@@ -158,7 +160,7 @@ class Printer {
     return line;
   }
 
-  std::size_t column() const {
+  [[nodiscard]] std::size_t column() const {
     const std::size_t line_start = text_.rfind('\n');
     return line_start == std::string::npos ? text_.size() : text_.size() - line_start - 1;
   }
@@ -172,7 +174,7 @@ class Printer {
 
   // Whether the group at `open` holds input tokens, as the entry list does
   // (the tuples inside it hold them too, but stay on one line).
-  bool holds_splice(std::uint32_t open) const {
+  [[nodiscard]] bool holds_splice(std::uint32_t open) const {
     for (std::uint32_t i = open + 1; i < output_.tokens[open].partner; ++i) {
       if (output_.tokens[i].kind == zuk::OutputKind::Splice) {
         return true;
@@ -182,7 +184,7 @@ class Printer {
   }
 
   // Where the item starting at `item` of a group closed at `close` ends.
-  std::uint32_t item_end(std::uint32_t item, std::uint32_t close) const {
+  [[nodiscard]] std::uint32_t item_end(std::uint32_t item, std::uint32_t close) const {
     while (item < close && !is_punct(item, ',')) {
       item = zuk::next_tree(output_, item);
     }

@@ -1,7 +1,7 @@
 #include "zuk/macros/output.h"
 
+#include <array>
 #include <charconv>
-#include <iterator>
 
 namespace zuk {
 
@@ -64,10 +64,9 @@ void Output::push_literal(LiteralForm form, std::string_view literal_text, SpanI
 }
 
 void Output::push_integer(LiteralForm form, std::uint64_t value, SpanId span) {
-  char digits[20];
-  const auto [end, ec] = std::to_chars(std::begin(digits), std::end(digits), value);
-  (void)ec;  // 20 digits always suffice for a 64-bit value
-  push_literal(form, std::string_view(digits, static_cast<std::size_t>(end - digits)), span);
+  std::array<char, 20> digits{};  // enough for every 64-bit value
+  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+  push_literal(form, std::string_view(digits.data(), result.ptr), span);
 }
 
 void Output::push_splice(TokenRange range) {
@@ -122,7 +121,7 @@ std::string literal_source(const Output& output, const OutputToken& token) {
 }
 
 std::string quote_string(std::string_view value) {
-  static constexpr char kHex[] = "0123456789abcdef";
+  constexpr std::string_view kHex = "0123456789abcdef";
   std::string quoted;
   quoted.reserve(value.size() + 2);
   quoted.push_back('"');
