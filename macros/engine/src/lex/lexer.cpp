@@ -66,14 +66,15 @@ void Lexer::open(Delimiter delimiter, std::size_t size) {
 }
 
 void Lexer::close(Delimiter delimiter, std::size_t size) {
-  const auto shown = [&] { return std::string(src_.substr(pos_, size)) + "`"; };
   if (stack_.empty()) {
-    fail("unexpected closing delimiter: `" + shown(), pos_, pos_ + size);
+    fail(concat({"unexpected closing delimiter: `", src_.substr(pos_, size), "`"}), pos_,
+         pos_ + size);
     return;
   }
   const OpenGroup group = stack_.back();
   if (out_.stream.tokens[group.token].delimiter != delimiter) {
-    fail("mismatched closing delimiter: `" + shown(), pos_, pos_ + size);
+    fail(concat({"mismatched closing delimiter: `", src_.substr(pos_, size), "`"}), pos_,
+         pos_ + size);
     return;
   }
   stack_.pop_back();
@@ -112,7 +113,7 @@ void Lexer::identifier() {
     return;
   }
   if (next == '#' || next == '"' || next == '\'') {
-    fail("prefix `" + std::string(src_.substr(begin, pos_ - begin)) + "` is unknown", begin, pos_);
+    fail(concat({"prefix `", src_.substr(begin, pos_ - begin), "` is unknown"}), begin, pos_);
     return;
   }
   push_name(src_.substr(begin, pos_ - begin), span(begin, pos_), /*raw=*/false);
@@ -135,7 +136,7 @@ void Lexer::invalid_identifier(std::size_t begin) {
     if (d.size == 0 || !(is_id_continue(d.c) || is_emoji(d.c) || d.c == kZeroWidthJoiner)) break;
     pos_ += d.size;
   }
-  fail("identifiers cannot contain emoji: `" + std::string(src_.substr(begin, pos_ - begin)) + "`",
+  fail(concat({"identifiers cannot contain emoji: `", src_.substr(begin, pos_ - begin), "`"}),
        begin, pos_);
 }
 
@@ -154,7 +155,7 @@ void Lexer::raw_identifier() {
   pos_ = eat_identifier_rest(name_begin + at(name_begin).size);
   const std::string_view name = src_.substr(name_begin, pos_ - name_begin);
   if (!can_be_raw(name)) {
-    fail("`" + std::string(name) + "` cannot be a raw identifier", begin, pos_);
+    fail(concat({"`", name, "` cannot be a raw identifier"}), begin, pos_);
     return;
   }
   push_name(name, span(begin, pos_), /*raw=*/true);
@@ -175,7 +176,7 @@ void Lexer::lifetime_or_char() {
     pos_ = eat_identifier_rest(pos_ + 3 + at(pos_ + 3).size);
     const std::string_view name = src_.substr(begin + 3, pos_ - begin - 3);
     if (!can_be_raw(name)) {
-      fail("`" + std::string(name) + "` cannot be a raw lifetime", begin, pos_);
+      fail(concat({"`", name, "` cannot be a raw lifetime"}), begin, pos_);
       return;
     }
     const SpanId id = span(begin, pos_);
@@ -195,7 +196,7 @@ void Lexer::lifetime_or_char() {
     return;
   }
   if (next == '#' && !starts_with_number) {
-    fail("prefix `" + std::string(src_.substr(begin, pos_ - begin)) + "` is unknown", begin, pos_);
+    fail(concat({"prefix `", src_.substr(begin, pos_ - begin), "` is unknown"}), begin, pos_);
     return;
   }
   if (starts_with_number) {
@@ -316,7 +317,7 @@ void Lexer::other() {
   } else if (is_emoji(d.c)) {
     invalid_identifier(pos_);
   } else {
-    fail("unknown start of token: " + escape_for_message(d.c), pos_, pos_ + d.size);
+    fail(concat({"unknown start of token: ", escape_for_message(d.c)}), pos_, pos_ + d.size);
   }
 }
 

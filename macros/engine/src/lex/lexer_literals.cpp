@@ -118,14 +118,14 @@ void Lexer::number() {
     }
     if (base != 10) {
       const char* name = base == 16 ? "hexadecimal" : base == 8 ? "octal" : "binary";
-      fail(std::string(name) + " float literal is not supported", begin, pos_);
+      fail(concat({name, " float literal is not supported"}), begin, pos_);
       return;
     }
   } else if (base == 2 || base == 8) {
     for (std::size_t i = begin + 2; i < suffix_begin; ++i) {
       const char digit = src_[i];
       if (digit != '_' && digit - '0' >= base) {
-        fail("invalid digit for a base " + std::to_string(base) + " literal", i, i + 1);
+        fail(concat({"invalid digit for a base ", base == 2 ? "2" : "8", " literal"}), i, i + 1);
         return;
       }
     }
@@ -242,8 +242,8 @@ void Lexer::quoted_raw(std::size_t begin, std::size_t after_r, QuoteMode mode) {
   const std::size_t hashes = p - after_r;
   const Decoded starter = at(p);
   if (starter.c != '"') {
-    fail("found invalid character; only `#` is allowed in raw string delimitation: " +
-             escape_for_message(starter.c == kEof ? 0 : starter.c),
+    fail(concat({"found invalid character; only `#` is allowed in raw string delimitation: ",
+                 escape_for_message(starter.c == kEof ? 0 : starter.c)}),
          begin, p + starter.size);
     return;
   }
@@ -263,8 +263,9 @@ void Lexer::quoted_raw(std::size_t begin, std::size_t after_r, QuoteMode mode) {
     return;
   }
   if (hashes > 255) {
-    fail("too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols, but found " +
-             std::to_string(hashes),
+    fail(concat({"too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols, "
+                 "but found ",
+                 std::to_string(hashes)}),
          begin, body_end + 1 + hashes);
     return;
   }
