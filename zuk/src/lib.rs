@@ -123,8 +123,23 @@ pub use map::Map;
 pub use ordered_map::OrderedMap;
 pub use ordered_set::OrderedSet;
 pub use set::Set;
-/// The trait of keys and queries that have a hash input; queries of a lookup
-/// implement it.
+/// The trait of values that have a hash input: every lookup's query
+/// implements it, and generic code over the tables names it in its bounds.
+///
+/// ```
+/// use zuk::{KeyBorrow, Map, ZukHash};
+///
+/// fn score<Q: ZukHash + ?Sized>(table: &Map<&'static str, u32>, word: &Q) -> u32
+/// where
+///     &'static str: KeyBorrow<Q>,
+/// {
+///     table.get(word).copied().unwrap_or(0)
+/// }
+///
+/// static SCORES: Map<&'static str, u32> = zuk::zuk_map! { "zuk" => 10 };
+/// assert_eq!(score(&SCORES, "zuk"), 10);
+/// assert_eq!(score(&SCORES, "other"), 0);
+/// ```
 pub use zuk_shared::ZukHash;
 
 #[cfg(feature = "macros")]

@@ -1,4 +1,13 @@
-//! [`Map`], the perfect-hash map, and the iterators over its entries.
+//! [`Map`], the perfect-hash map, and the iterators over its entries, which
+//! [`OrderedMap`](crate::OrderedMap) shares.
+//!
+//! ```
+//! use zuk::map::{Keys, Map};
+//!
+//! static M: Map<&'static str, u8> = zuk::zuk_map! { "a" => 1, "b" => 2 };
+//! let keys: Keys<&'static str, u8> = M.keys();
+//! assert_eq!(keys.len(), 2);
+//! ```
 
 use core::fmt;
 use core::iter::FusedIterator;

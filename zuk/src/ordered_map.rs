@@ -1,9 +1,18 @@
-//! [`OrderedMap`], the perfect-hash map that keeps the written order.
+//! [`OrderedMap`], the perfect-hash map that keeps the written order, with
+//! the iterator types of [`Map`](crate::Map).
+//!
+//! ```
+//! use zuk::ordered_map::{OrderedMap, Values};
+//!
+//! static M: OrderedMap<char, u8> = zuk::zuk_ordered_map! { 'b' => 2, 'a' => 1 };
+//! let values: Values<char, u8> = M.values();
+//! assert_eq!(values.copied().collect::<Vec<_>>(), [2, 1]);
+//! ```
 
 use core::fmt;
 use core::ops::Index;
 
-use crate::map::{Iter, Keys, Values};
+pub use crate::map::{Iter, Keys, Values};
 use crate::{slot_of, KeyBorrow, ZukHash};
 
 /// A perfect-hash map built at compile time by

@@ -1,8 +1,17 @@
-//! [`OrderedSet`], the perfect-hash set that keeps the written order.
+//! [`OrderedSet`], the perfect-hash set that keeps the written order, with
+//! the iterator type of [`Set`](crate::Set).
+//!
+//! ```
+//! use zuk::ordered_set::{Iter, OrderedSet};
+//!
+//! static S: OrderedSet<&'static str> = zuk::zuk_ordered_set! { "y", "x" };
+//! let iter: Iter<&'static str> = S.iter();
+//! assert_eq!(iter.copied().collect::<Vec<_>>(), ["y", "x"]);
+//! ```
 
 use core::fmt;
 
-use crate::set::Iter;
+pub use crate::set::Iter;
 use crate::{KeyBorrow, OrderedMap, ZukHash};
 
 /// A perfect-hash set built at compile time by

@@ -1,4 +1,13 @@
-//! [`Set`], the perfect-hash set, and the iterator over its keys.
+//! [`Set`], the perfect-hash set, and the iterator over its keys, which
+//! [`OrderedSet`](crate::OrderedSet) shares.
+//!
+//! ```
+//! use zuk::set::{Iter, Set};
+//!
+//! static S: Set<u8> = zuk::zuk_set! { 1u8, 2u8 };
+//! let iter: Iter<u8> = S.iter();
+//! assert_eq!(iter.copied().max(), Some(2));
+//! ```
 
 use core::fmt;
 use core::iter::FusedIterator;
