@@ -1,0 +1,58 @@
+// Cost of reading a big macro input into its record: parsing every entry,
+// evaluating every key, the duplicate check and the leftover check. The
+// input is lexed once, outside the timed loop.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "zuk/macros/duplicates.h"
+#include "zuk/macros/input.h"
+#include "zuk/macros/lexer.h"
+
+namespace {
+
+// `"keyN" => N,` for text keys, `Nu64 => N,` for integer keys.
+std::string map_source(std::int64_t count, bool text_keys) {
+  std::string source;
+  source.reserve(static_cast<std::size_t>(count) * 20);
+  for (std::int64_t i = 0; i < count; ++i) {
+    source += text_keys ? "\"key" + std::to_string(i) + "\"" : std::to_string(i) + "u64";
+    source += " => ";
+    source += std::to_string(i);
+    source += ",\n";
+  }
+  return source;
+}
+
+void BM_ParseMap(benchmark::State& state) {
+  const zuk::Lexed lexed = zuk::lex(map_source(state.range(0), state.range(1) != 0));
+  if (lexed.error) state.SkipWithError("lex error");
+  for (auto _ : state) {
+    zuk::Result<zuk::Map> map = zuk::parse_map(lexed.stream);
+    if (!map) state.SkipWithError(map.error().message.c_str());
+    benchmark::DoNotOptimize(map->entries.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ParseMap)
+    ->ArgsProduct({{1000, 100000, 1000000}, {0, 1}})
+    ->ArgNames({"entries", "text"})
+    ->Unit(benchmark::kMillisecond);
+
+// The duplicate check alone, over the entries of an already parsed map.
+void BM_CheckDuplicates(benchmark::State& state) {
+  const zuk::Lexed lexed = zuk::lex(map_source(state.range(0), true));
+  zuk::Result<zuk::Map> map = zuk::parse_map(lexed.stream);
+  if (!map) {
+    state.SkipWithError("parse error");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zuk::check_duplicates(lexed.stream, map->entries).ok());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CheckDuplicates)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
