@@ -79,7 +79,10 @@ void Lexer::line_comment() {
   const bool outer = third == '/' && fourth != '/';
   if (!inner && !outer) return;
   std::size_t content_end = end;
-  if (content_end > begin + 3 && src_[content_end - 1] == '\r') --content_end;  // CRLF
+  // CRLF ends the line like LF; a CR anywhere else is refused below.
+  if (end < src_.size() && content_end > begin + 3 && src_[content_end - 1] == '\r') {
+    --content_end;
+  }
   const std::string_view content = src_.substr(begin + 3, content_end - begin - 3);
   if (const std::size_t cr = find_bare_cr(content); cr != std::string_view::npos) {
     fail("bare CR not allowed in doc-comment", begin + 3 + cr, begin + 4 + cr);

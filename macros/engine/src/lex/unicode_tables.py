@@ -171,6 +171,9 @@ def main():
     path = f"{ucd}/DerivedCoreProperties.txt"
     version, start = read_ranges(path, "XID_Start")
     _, cont = read_ranges(path, "XID_Continue")
+    # Unicode 15.1 made ZERO WIDTH NON-JOINER and ZERO WIDTH JOINER identifier
+    # characters (UAX #31); rustc's tables are newer than the database here.
+    cont = merge(cont + [(0x200C, 0x200D)])
     _, extend = read_ranges(path, "Grapheme_Extend")
     escaped = debug_escaped(ucd, extend)
     _, emoji = read_ranges(f"{ucd}/emoji/emoji-data.txt", "Emoji")

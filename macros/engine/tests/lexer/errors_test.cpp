@@ -90,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"\"a\rb\"", "bare CR not allowed in string, use `\\r` instead @ `\r`"},
         ErrorCase{"r\"a\rb\"", "bare CR not allowed in raw string @ `\r`"},
         ErrorCase{"/// a\rb", "bare CR not allowed in doc-comment @ `\r`"},
+        ErrorCase{"/// a\r", "bare CR not allowed in doc-comment @ `\r`"},
         ErrorCase{"/** a\rb */", "bare CR not allowed in block doc-comment @ `\r`"}));
 
 INSTANTIATE_TEST_SUITE_P(

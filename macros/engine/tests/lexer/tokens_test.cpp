@@ -54,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Ident(_) Ident(_a) Ident(r#x) Ident(r#fn) "
                   "Ident(éa) Ident(名前) Ident(a_1)"},
         TokenCase{"r#a#", "Ident(r#a) Punct(#)"},
+        TokenCase{"a\u200Db a\u200C", "Ident(a\u200Db) Ident(a\u200C)"},
         // Identifiers and lifetimes reach a proc macro in NFC; suffixes as
         // written.
         TokenCase{"e\u0301 r#e\u0301 'e\u0301 \u212B \"x\"e\u0301",
