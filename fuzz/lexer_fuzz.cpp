@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lex/unicode.h"
 #include "zuk/macros/lexer.h"
 #include "zuk/macros/literal.h"
 
@@ -102,10 +103,12 @@ void check(const zuk::Lexed& lexed) {
         const std::string_view name = stream.text_of(token);
         require(!name.empty());
         if (is_doc_comment(span_text)) break;
+        // The token holds the name in NFC, as rustc interns it.
         std::string written = span_text.substr(0, 1) == "'" ? "'" : "";
         written += token.raw ? "r#" : "";
         written += name;
-        require(span_text == written);
+        require(zuk::internal::nfc_normalize(span_text) == written);
+        require(zuk::internal::nfc_normalize(name) == name);
         break;
       }
       case zuk::TokenKind::Punct: {
