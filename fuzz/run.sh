@@ -7,6 +7,10 @@
 #   fuzz/run.sh --build OUT_DIR            build only
 #   ... OUT_DIR TARGET...                  only the named targets (e.g. lexer_fuzz)
 #
+# A target that needs only part of the engine names the source folders it
+# links in a line `// fuzz-sources: macros/engine/src/lex ...`; without one
+# it links all of macros/engine/src/ and generator/src/.
+#
 # Each target starts from its committed seeds, fuzz/corpus/<target>/, and
 # keeps what it finds in OUT_DIR/corpus/<target>/ (never in the seeds).
 # A crash, a sanitizer report, a timeout or too much memory fails the run;
@@ -17,7 +21,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 usage() {
-  sed -n '2,14p' "$0" >&2
+  sed -n '2,18p' "$0" >&2
   exit 2
 }
 
@@ -59,9 +63,24 @@ common=(-std=c++20 -g -O1 "${sanitizers[@]}"
         -I"$root/shared/include" -I"$root/generator/include"
         -I"$root/macros/engine/include" -I"$root/macros/engine/src")
 
-# The engine and the generator, compiled once for all targets. An object is
-# rebuilt when its source or any header it includes changed (the -MMD file).
-mapfile -t sources < <(find "$root/macros/engine/src" "$root/generator/src" -name '*.cpp' | sort)
+# The source folders each target links.
+declare -A target_dirs
+for target in "${targets[@]}"; do
+  [[ -f $root/fuzz/$target.cpp ]] || { echo "fuzz/run.sh: no fuzz/$target.cpp" >&2; exit 2; }
+  dirs=$(sed -n 's|^// fuzz-sources:||p' "$root/fuzz/$target.cpp" | head -n 1)
+  target_dirs[$target]=${dirs:-macros/engine/src generator/src}
+done
+sources_of() {
+  local dir
+  for dir in $1; do
+    find "$root/$dir" -name '*.cpp'
+  done | sort -u
+}
+
+# The engine sources the targets need, compiled once for all of them. An
+# object is rebuilt when its source or any header it includes changed (the
+# -MMD file).
+mapfile -t sources < <(for target in "${targets[@]}"; do sources_of "${target_dirs[$target]}"; done | sort -u)
 stale() {
   local object=$1 deps=$2
   [[ -f $object && -f $deps ]] || return 0
@@ -79,11 +98,9 @@ compile() {
     "$cxx" "${common[@]}" -fsanitize=fuzzer-no-link -MMD -MF "${object%.o}.d" -c "$source" -o "$object"
   fi
 }
-objects=()
 jobs=$(nproc 2>/dev/null || echo 2)
 pids=()
 for source in "${sources[@]}"; do
-  objects+=("$out/obj/${source#"$root"/}.o")
   compile "$source" &
   pids+=($!)
   if ((${#pids[@]} >= jobs)); then
@@ -94,6 +111,7 @@ done
 for pid in "${pids[@]}"; do wait "$pid"; done
 
 for target in "${targets[@]}"; do
+  mapfile -t objects < <(sources_of "${target_dirs[$target]}" | sed -e "s|^$root/|$out/obj/|" -e 's|$|.o|')
   "$cxx" "${common[@]}" -fsanitize=fuzzer "$root/fuzz/$target.cpp" "${objects[@]}" -o "$out/$target"
 done
 echo "fuzz/run.sh: built ${targets[*]} in $out"
