@@ -7,6 +7,7 @@
 // list alone.
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +48,25 @@ struct Bucket {
   std::uint32_t size = 0;
 };
 
+namespace internal {
+
+// a % d for 32-bit a and d > 0 with two multiplications instead of a
+// division (Lemire's fastmod), exact for every 32-bit operand.
+class Divisor {
+ public:
+  constexpr explicit Divisor(std::uint32_t d = 0)
+      : d_(d), inverse_(d == 0 ? 0 : ~std::uint64_t{0} / d + 1) {}
+  [[nodiscard]] constexpr std::uint32_t remainder(std::uint32_t a) const {
+    return static_cast<std::uint32_t>((static_cast<Uint128>(inverse_ * a) * d_) >> 64);
+  }
+
+ private:
+  std::uint32_t d_;
+  std::uint64_t inverse_;
+};
+
+}  // namespace internal
+
 // The working state of one generation: every buffer is sized once, for N
 // entries, and reused by each attempt, so the candidate loop allocates
 // nothing after the first attempt.
@@ -65,7 +85,11 @@ class Generator {
   template <class HashOf>
   void reset_with(HashOf&& hash_of) {
     clear_attempt();
-    for (std::uint32_t i = 0; i < n_; ++i) hashes_[i] = hash_of(i);
+    for (std::uint32_t i = 0; i < n_; ++i) {
+      const Hashes h = hash_of(std::size_t{i});
+      hashes_[i] = h;
+      ++group_starts_[group_of(h.g)];
+    }
   }
 
   // One attempt under the hashes of the last reset: true when every bucket
@@ -93,30 +117,41 @@ class Generator {
     std::uint32_t f2;
     std::uint32_t position;
   };
-  struct Placement {
-    std::uint32_t slot;
-    std::uint32_t position;
-  };
   // A key on its way into its bucket's run.
   struct Routed {
     std::uint32_t bucket;
     BucketKey key;
   };
-  // A key's slot as a function of d2, for one d1.
+  // A key's slot as a function of d2 for one d1. As d2 runs from 0 to N - 1,
+  // displace(f1, f2, d1, d2) % N runs through at most three stretches of
+  // consecutive slots: r + d2 until it reaches N, r + d2 - N until the 32-bit
+  // sum wraps, then d2 - (2^32 - x), where x = displace(f1, f2, d1, 0) and
+  // r = x % N. Stretch p covers d2 in [end[p - 1], end[p]), where the slot
+  // is d2 + offset[p] (mod 2^64); a stretch may be empty.
   struct Line {
-    std::uint32_t r;     // displace(f1, f2, d1, 0) % N
+    std::array<std::uint64_t, 3> end;
+    std::array<std::uint64_t, 3> offset;
     std::uint32_t slot;  // scratch: the slot taken in the current trial
-    std::uint64_t wrap;  // the d2 at which displace(f1, f2, d1, d2) passes 2^32
   };
-  // Buckets are routed through groups of 2^kGroupShift consecutive bucket
-  // numbers, so that each pass of the bucketing writes to few places at once.
+
+  // Bucketing routes keys through groups of 2^kGroupShift consecutive bucket
+  // numbers, so that each of its passes writes to few places at once.
   static constexpr unsigned kGroupShift = 9;
 
+  [[nodiscard]] std::uint32_t bucket_of(std::uint32_t g) const {
+    return bucket_divisor_.remainder(g);
+  }
+  [[nodiscard]] std::uint32_t group_of(std::uint32_t g) const {
+    return bucket_of(g) >> kGroupShift;
+  }
   void clear_attempt();
   void fill_buckets();
   void order_buckets();
   void write_map();
+
+  // Placement, in placement.cpp.
   bool place_bucket(const Bucket& bucket);
+  void set_line(Line& line, const BucketKey& key, std::uint32_t d1) const;
   bool claim(std::span<const BucketKey> keys, std::span<Line> lines, std::uint64_t d2,
              std::uint64_t& next_d2);
   bool has_inseparable_keys(std::span<const BucketKey> keys);
@@ -129,9 +164,6 @@ class Generator {
   }
   void take(std::uint32_t slot);
   void release(std::uint32_t slot);
-  [[nodiscard]] std::uint32_t slot_at(const Line& line, std::uint64_t d2) const;
-  [[nodiscard]] std::uint64_t next_break(const Line& line, std::uint64_t d2) const;
-  [[nodiscard]] std::uint32_t bucket_of(std::uint32_t g) const;
   // Two keys with equal signatures share their slot under every pair: equal
   // (f1, f2), or equal (f1, f2) mod N when N divides 2^32.
   [[nodiscard]] std::pair<std::uint32_t, std::uint32_t> signature(const BucketKey& key) const {
@@ -140,24 +172,23 @@ class Generator {
 
   std::uint32_t n_;
   std::uint32_t bucket_count_;
-  std::uint64_t n_inverse_;        // fastmod constant for % n_
-  std::uint64_t buckets_inverse_;  // fastmod constant for % bucket_count_
+  internal::Divisor slot_divisor_;
+  internal::Divisor bucket_divisor_;
   std::uint32_t signature_mask_;
   std::vector<Hashes> hashes_;
-  std::vector<Bucket> buckets_;       // by bucket number
-  std::vector<std::uint32_t> order_;  // bucket numbers, largest bucket first
-  std::vector<Routed> routed_;        // every key, grouped by bucket group
-  std::vector<std::uint32_t> group_starts_;
-  std::vector<BucketKey> keys_;  // every key, grouped by bucket
+  std::vector<std::uint32_t> group_starts_;  // counted by reset, then starts
+  std::vector<Routed> routed_;               // every key, grouped by bucket group
+  std::vector<Bucket> buckets_;              // by bucket number
+  std::vector<BucketKey> keys_;              // every key, grouped by bucket
   std::vector<std::uint32_t> size_starts_;
-  std::vector<Line> lines_;  // one per key of the bucket being placed
+  std::vector<std::uint32_t> order_;    // bucket numbers, largest bucket first
+  std::vector<Line> lines_;             // one per key of the bucket being placed
+  std::vector<std::uint64_t> offsets_;  // likewise
   std::vector<BucketKey> scratch_keys_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> disps_;
-  std::vector<Placement> placements_;  // (slot, entry) as the search takes slots
-  std::uint32_t placed_ = 0;
-  std::vector<std::size_t> map_;
   std::vector<std::uint64_t> occupied_;    // one bit per slot, set once taken
   std::vector<std::uint64_t> full_words_;  // one bit per word of occupied_, set when full
+  std::vector<std::size_t> map_;
 };
 
 namespace internal {
