@@ -136,7 +136,8 @@ void Lexer::invalid_identifier(std::size_t begin) {
     if (d.size == 0 || !(is_id_continue(d.c) || is_emoji(d.c) || d.c == kZeroWidthJoiner)) break;
     pos_ += d.size;
   }
-  fail(concat({"identifiers cannot contain emoji: `", src_.substr(begin, pos_ - begin), "`"}),
+  fail(concat({"identifiers cannot contain emoji: `",
+               nfc_normalize(src_.substr(begin, pos_ - begin)), "`"}),
        begin, pos_);
 }
 

@@ -240,7 +240,9 @@ void Lexer::quoted_raw(std::size_t begin, std::size_t after_r, QuoteMode mode) {
   std::size_t p = after_r;
   while (p < src_.size() && src_[p] == '#') ++p;
   const std::size_t hashes = p - after_r;
-  const Decoded starter = at(p);
+  Decoded starter = at(p);
+  // CRLF reaches rustc's lexer as LF.
+  if (starter.c == '\r' && at(p + 1).c == '\n') starter = Decoded{'\n', 2};
   if (starter.c != '"') {
     fail(concat({"found invalid character; only `#` is allowed in raw string delimitation: ",
                  escape_for_message(starter.c == kEof ? 0 : starter.c)}),
