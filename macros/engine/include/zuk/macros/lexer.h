@@ -7,7 +7,10 @@
 // given for the same text: lifetimes split into a joint `'` and an
 // identifier, compound operators split into single joint punctuation, doc
 // comments turned into `#[doc = "..."]` attributes, comments and whitespace
-// dropped, literals kept as their source text.
+// dropped, literals kept as their source text, identifiers in NFC. Like
+// rustc's lexer it keeps `x.0.1`'s `0.1` as one float literal (the parser
+// splits tuple indices) and never makes a negative literal. The rules are
+// those of edition 2021, the workspace's edition.
 #pragma once
 
 #include <optional>
