@@ -10,6 +10,10 @@ namespace zuk::internal {
 
 namespace {
 
+// How many output tokens ahead the conversion asks for the memory a splice
+// check will touch.
+constexpr std::size_t kPrefetchDistance = 48;
+
 [[noreturn]] void malformed(std::string_view what, std::size_t index) {
   stop("internal error: malformed input tokens: " + std::string(what) + " at token " +
        std::to_string(index));
@@ -136,19 +140,33 @@ TokenStream input_from_abi(std::span<const ZukToken> tokens, std::string_view te
 }
 
 std::unique_ptr<AbiStorage> output_to_abi(Output output, const TokenStream& input) {
-  // A splice must begin where a top-level tree begins and end where one ends;
-  // `spliced` marks the top-level trees already handed out.
-  std::vector<std::uint8_t> tree_start(input.size());
-  std::vector<std::uint8_t> tree_last(input.size());
+  // A splice must begin where a top-level tree begins and end where one ends,
+  // and no input token may be handed out twice. Splices come in slot order,
+  // which is random over the input, so they only touch two small arrays: the
+  // tree boundaries, and a difference array of how many splices cover each
+  // token, summed up in one pass at the end.
+  constexpr std::uint8_t kTreeStart = 1;
+  constexpr std::uint8_t kTreeLast = 2;
+  std::vector<std::uint8_t> boundary(input.size());
   for (std::uint32_t i = 0; i < input.size(); i = next_tree(input, i)) {
-    tree_start[i] = 1;
-    tree_last[next_tree(input, i) - 1] = 1;
+    boundary[i] |= kTreeStart;
+    boundary[next_tree(input, i) - 1] |= kTreeLast;
   }
-  std::vector<std::uint8_t> spliced(input.size());
+  std::vector<std::int32_t> cover_delta(std::size_t{input.size()} + 1);
 
   auto storage = std::make_unique<AbiStorage>();
   storage->tokens.reserve(output.tokens.size());
-  for (const OutputToken& token : output.tokens) {
+  for (std::size_t k = 0; k < output.tokens.size(); ++k) {
+    const OutputToken& token = output.tokens[k];
+    if (k + kPrefetchDistance < output.tokens.size()) {
+      const OutputToken& ahead = output.tokens[k + kPrefetchDistance];
+      if (ahead.kind == OutputKind::Splice && ahead.input.last < input.size()) {
+        __builtin_prefetch(&boundary[ahead.input.first]);
+        __builtin_prefetch(&boundary[ahead.input.last]);
+        __builtin_prefetch(&cover_delta[ahead.input.first]);
+        __builtin_prefetch(&cover_delta[ahead.input.last + 1]);
+      }
+    }
     ZukToken record{};
     record.span = token.span;
     switch (token.kind) {
@@ -177,17 +195,13 @@ std::unique_ptr<AbiStorage> output_to_abi(Output output, const TokenStream& inpu
         break;
       case OutputKind::Splice: {
         const auto [first, last] = token.input;
-        if (first > last || last >= input.size() || tree_start[first] == 0 ||
-            tree_last[last] == 0) {
+        if (first > last || last >= input.size() || (boundary[first] & kTreeStart) == 0 ||
+            (boundary[last] & kTreeLast) == 0) {
           stop("internal error: splice of input tokens " + std::to_string(first) + ".." +
                std::to_string(last) + " is not a run of whole top-level trees");
         }
-        for (std::uint32_t i = first; i <= last; i = next_tree(input, i)) {
-          if (spliced[i] != 0) {
-            stop("internal error: input token " + std::to_string(i) + " is spliced twice");
-          }
-          spliced[i] = 1;
-        }
+        ++cover_delta[first];
+        --cover_delta[last + 1];
         record.kind = ZUK_TOKEN_INPUT;
         record.span = kCallSite;
         record.first = first;
@@ -196,6 +210,13 @@ std::unique_ptr<AbiStorage> output_to_abi(Output output, const TokenStream& inpu
       }
     }
     storage->tokens.push_back(record);
+  }
+  std::int64_t cover = 0;
+  for (std::uint32_t i = 0; i < input.size(); ++i) {
+    cover += cover_delta[i];
+    if (cover > 1) {
+      stop("internal error: input token " + std::to_string(i) + " is spliced twice");
+    }
   }
   storage->text = std::move(output.text);
   return storage;

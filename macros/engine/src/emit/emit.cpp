@@ -81,30 +81,58 @@ void push_key_and_disps(Output& out, const HashState& state) {
   push_comma(out);
 }
 
+// How many items ahead the entry loop asks for the tuple it will need.
+constexpr std::size_t kPrefetchDistance = 16;
+
+// What an entry tuple is made of: the key's tokens and the value's, or none
+// for a set's unit value.
+struct TupleTokens {
+  TokenRange key;
+  TokenRange value;
+  bool unit = false;
+};
+
+// The tuples of `entries` in source order. Slot order visits the entries at
+// random; reading these few bytes per entry instead of whole entries keeps a
+// big table's emission in cache.
+std::vector<TupleTokens> tuple_tokens(std::span<const Entry> entries) {
+  std::vector<TupleTokens> tuples;
+  tuples.reserve(entries.size());
+  for (const Entry& entry : entries) {
+    const auto* value = std::get_if<TokenRange>(&entry.value);
+    tuples.push_back(TupleTokens{entry.key.expr, value ? *value : TokenRange{}, value == nullptr});
+  }
+  return tuples;
+}
+
 // `(k, v)`, the key and value as the input's own tokens.
-void push_entry_tuple(Output& out, const Entry& entry) {
-  const std::uint32_t tuple = out.open_group(Delimiter::Parenthesis, kCallSite);
-  out.push_splice(entry.key.expr);
+void push_entry_tuple(Output& out, const TupleTokens& tuple) {
+  const std::uint32_t open = out.open_group(Delimiter::Parenthesis, kCallSite);
+  out.push_splice(tuple.key);
   push_comma(out);
-  if (const auto* range = std::get_if<TokenRange>(&entry.value)) {
-    out.push_splice(*range);
-  } else {
+  if (tuple.unit) {
     // A set's unit value has no input tokens: `()` made at the call site.
     out.close_group(out.open_group(Delimiter::Parenthesis, kCallSite));
+  } else {
+    out.push_splice(tuple.value);
   }
-  out.close_group(tuple);
+  out.close_group(open);
 }
 
 // `entries: &[(k, v), ...],`, item i being the entry at `position_of(i)`.
 template <class PositionOf>
 void push_entries(Output& out, std::span<const Entry> entries, PositionOf position_of) {
+  const std::vector<TupleTokens> tuples = tuple_tokens(entries);
   push_field_ref(out, "entries");
   const std::uint32_t list = out.open_group(Delimiter::Bracket, kCallSite);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
+  for (std::size_t i = 0; i < tuples.size(); ++i) {
     if (i != 0) {
       push_comma(out);
     }
-    push_entry_tuple(out, entries[position_of(i)]);
+    if (i + kPrefetchDistance < tuples.size()) {
+      __builtin_prefetch(&tuples[position_of(i + kPrefetchDistance)]);
+    }
+    push_entry_tuple(out, tuples[position_of(i)]);
   }
   out.close_group(list);
   push_comma(out);
