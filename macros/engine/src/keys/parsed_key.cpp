@@ -29,7 +29,7 @@ std::uint64_t payload_hash(const T& value) {
   } else {
     // Every scalar payload fits in 128 bits; sign extension is harmless
     // because keys of different variants never compare equal anyway.
-    const auto wide = static_cast<Uint128>(value);
+    const auto wide = static_cast<Uint128>(value);  // NOLINT(bugprone-signed-char-misuse)
     return mix(static_cast<std::uint64_t>(wide) ^ mix(static_cast<std::uint64_t>(wide >> 64U)));
   }
 }

@@ -44,7 +44,8 @@ std::vector<WrittenEntry> written(const Lexed& lexed, const std::vector<Entry>& 
   std::vector<WrittenEntry> out;
   for (const Entry& entry : entries) {
     const auto* range = std::get_if<TokenRange>(&entry.value);
-    out.push_back({covered(lexed, entry.key.expr), range ? covered(lexed, *range) : "()"});
+    out.push_back(
+        {covered(lexed, entry.key.expr), range != nullptr ? covered(lexed, *range) : "()"});
   }
   return out;
 }

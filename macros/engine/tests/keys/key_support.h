@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -19,9 +20,9 @@ namespace zuk {
 
 // gtest prints key values with this instead of their raw bytes.
 inline void PrintTo(const ParsedKey& key, std::ostream* out) {
-  static constexpr const char* kNames[] = {"String", "Bytes", "Char",  "I8",  "I16", "I32",
-                                           "I64",    "I128",  "Isize", "U8",  "U16", "U32",
-                                           "U64",    "U128",  "Usize", "Bool"};
+  static constexpr std::array<std::string_view, 16> kNames = {
+      "String", "Bytes", "Char", "I8",  "I16", "I32",  "I64",   "I128",
+      "Isize",  "U8",    "U16",  "U32", "U64", "U128", "Usize", "Bool"};
   *out << kNames[key.payload.index()] << '(';
   std::visit(
       [out](const auto& value) {
