@@ -196,10 +196,28 @@ std::optional<EscapeProblem> unescape_single(std::string_view body, QuoteMode mo
   return std::nullopt;
 }
 
+// Whether a string body means exactly its bytes: nothing escaped, no CR,
+// nothing its kind forbids. Nearly every key of a real table is like this.
+bool is_plain(std::string_view body, QuoteMode mode) {
+  const bool ascii_only = is_byte_mode(mode);
+  const bool no_nul = is_c_mode(mode);
+  for (const char c : body) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\\' || byte == '\r' || (ascii_only && byte >= 0x80) || (no_nul && byte == 0)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<EscapeProblem> unescape(std::string_view body, QuoteMode mode, Unescaped into) {
   if (is_single(mode)) return unescape_single(body, mode, into);
+  if (is_plain(body, mode)) {
+    if (into.bytes != nullptr) into.bytes->append(body);
+    return std::nullopt;
+  }
   Reader reader(body, mode);
   while (!reader.done()) {
     const std::uint32_t begin = reader.pos();

@@ -133,26 +133,6 @@ void Lexer::number() {
   push_literal_text(begin, pos_);
 }
 
-namespace {
-
-// Whether a body can be accepted without reading it character by character:
-// nothing escaped, no CR, and nothing the literal's kind forbids. This is
-// every key of an ordinary table.
-bool plainly_valid(std::string_view body, QuoteMode mode) {
-  if (mode == QuoteMode::Char || mode == QuoteMode::Byte) return false;
-  const bool ascii_only = mode == QuoteMode::ByteStr || mode == QuoteMode::RawByteStr;
-  const bool no_nul = mode == QuoteMode::CStr || mode == QuoteMode::RawCStr;
-  for (const char c : body) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '\\' || byte == '\r' || (ascii_only && byte >= 0x80) || (no_nul && byte == 0)) {
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
 bool Lexer::quoted_suffix(std::size_t pos) {
   pos_ = eat_suffix(pos);
   if (pos_ - pos == 1 && src_[pos] == '_') {
@@ -164,9 +144,7 @@ bool Lexer::quoted_suffix(std::size_t pos) {
 
 void Lexer::check_quoted(std::size_t begin, std::size_t body, std::size_t body_end,
                          QuoteMode mode) {
-  const std::string_view text = src_.substr(body, body_end - body);
-  if (plainly_valid(text, mode)) return;
-  auto problem = unescape(text, mode);
+  auto problem = unescape(src_.substr(body, body_end - body), mode);
   if (!problem) return;
   if (problem->begin == problem->end) {
     // Nothing in particular (an empty `''`): the whole literal.
