@@ -340,9 +340,12 @@ Lexed lex(std::string_view source, LexOptions options) {
   }
   // Typical macro input has a token every three or four bytes; reserving
   // up front keeps a big input from copying its token vector while growing.
-  const std::size_t expected_tokens = source.size() / 3 + 16;
+  // Past a few million tokens the vectors grow as usual, so that a huge
+  // input of whitespace does not reserve gigabytes it never uses.
+  constexpr std::size_t kMaxReserved = std::size_t{1} << 23;
+  const std::size_t expected_tokens = std::min(source.size() / 3 + 16, kMaxReserved);
   out.stream.tokens.reserve(expected_tokens);
-  out.stream.text.reserve(source.size());
+  out.stream.text.reserve(std::min(source.size(), 4 * kMaxReserved));
   out.source_map.reserve(expected_tokens + 1);
   // Lex the map's own copy so that views into it stay valid.
   internal::Lexer lexer(out.source_map.source(), options, out);
