@@ -28,17 +28,19 @@ Generator::Generator(std::size_t n) {
 
   hashes_.resize(n);
   group_starts_.resize((bucket_count_ >> kGroupShift) + 1);
-  routed_.resize(n);
+  keys_.resize(n);
   buckets_.resize(bucket_count_);
   for (std::uint32_t b = 0; b < bucket_count_; ++b) buckets_[b].index = b;
-  keys_.resize(n);
   order_.resize(bucket_count_);
-  // These four are reserved, not filled: an attempt touches only as much of
-  // them as its largest bucket needs.
+  // Reserved, not filled: an attempt touches only as much of these as its
+  // largest bucket group or bucket needs.
+  group_keys_.reserve(n);
   size_starts_.reserve(n + 1);
   lines_.reserve(n);
   offsets_.reserve(n);
   scratch_keys_.reserve(n);
+  slot_group_ends_.resize((n >> kSlotGroupShift) + 1);
+  slot_group_.resize(std::min<std::size_t>(n, std::size_t{1} << kSlotGroupShift));
   disps_.assign(bucket_count_, {0, 0});
   // Two words more than the slots need: the search reads up to 128 bits from
   // any slot.
@@ -70,6 +72,7 @@ bool Generator::try_generate_hash() {
     if (i + 2 * kAhead < order_.size()) __builtin_prefetch(&buckets_[order_[i + 2 * kAhead]]);
     if (i + kAhead < order_.size()) {
       __builtin_prefetch(keys_.data() + buckets_[order_[i + kAhead]].begin);
+      __builtin_prefetch(keys_.data() + buckets_[order_[i + kAhead]].begin + 4);
     }
     const Bucket& bucket = buckets_[order_[i]];
     // Sizes descend: the rest are empty and keep their pair (0, 0).
@@ -86,7 +89,7 @@ HashState Generator::into_state(std::uint64_t key) && {
 
 // Sorts the keys by bucket (g % B) into keys_, each bucket's keys one run in
 // ascending entry position, so that placing a bucket reads one run. Sending
-// each key straight to its bucket would scatter N writes over N * 12 bytes,
+// each key straight to its bucket would scatter N writes over N * 16 bytes,
 // a cache miss each; instead the keys go first to their group of 512 buckets
 // (a few hundred write streams), then, group by group, to their buckets
 // within the group's few kilobytes. Both passes keep entry order. `reset`
@@ -101,26 +104,27 @@ void Generator::fill_buckets() {
   for (std::uint32_t i = 0; i < n_; ++i) {
     const Hashes& h = hashes_[i];
     const std::uint32_t b = bucket_of(h.g);
-    routed_[group_starts_[b >> kGroupShift]++] = {b, {h.f1, h.f2, i}};
+    keys_[group_starts_[b >> kGroupShift]++] = {b, h.f1, h.f2, i};
   }
   // Each group's start has moved on to the next group's start.
   std::uint32_t group_begin = 0;
   for (std::size_t group = 0; group < group_starts_.size(); ++group) {
     const std::uint32_t group_end = group_starts_[group];
+    group_keys_.assign(keys_.begin() + group_begin, keys_.begin() + group_end);
     const std::size_t first = group << kGroupShift;
     const std::size_t last =
         std::min<std::size_t>(first + (std::size_t{1} << kGroupShift), bucket_count_);
     for (std::size_t b = first; b < last; ++b) buckets_[b].size = 0;
-    for (std::uint32_t i = group_begin; i < group_end; ++i) ++buckets_[routed_[i].bucket].size;
+    for (const BucketKey& key : group_keys_) ++buckets_[key.bucket].size;
     std::uint32_t begin = group_begin;
     for (std::size_t b = first; b < last; ++b) {
       buckets_[b].begin = begin;
       begin += buckets_[b].size;
       buckets_[b].size = 0;
     }
-    for (std::uint32_t i = group_begin; i < group_end; ++i) {
-      Bucket& bucket = buckets_[routed_[i].bucket];
-      keys_[bucket.begin + bucket.size++] = routed_[i].key;
+    for (const BucketKey& key : group_keys_) {
+      Bucket& bucket = buckets_[key.bucket];
+      keys_[bucket.begin + bucket.size++] = key;
     }
     group_begin = group_end;
   }
@@ -149,10 +153,18 @@ void Generator::order_buckets() {
 // The slot map of a finished attempt, from the lookup relation itself: each
 // key's slot is recomputed from its bucket's pair. Every key must land on a
 // slot the search took, and no two on the same one; anything else is a fault
-// of this code, never of the input. Writing the map here, in bucket order,
-// rather than key by key during the search keeps the N random stores out of
-// the search's way.
+// of this code, never of the input.
+//
+// N stores to random slots would miss the cache N times, so the (slot, entry)
+// pairs are first gathered by group of 4096 slots, in the map's own storage:
+// every slot is taken exactly once, so the pairs of slot group g fill exactly
+// the group's own stretch of the map. Then each group is spread within its
+// stretch.
 void Generator::write_map() {
+  static_assert(sizeof(std::size_t) == sizeof(std::uint64_t), "the slot map holds a pair per slot");
+  for (std::size_t group = 0; group < slot_group_ends_.size(); ++group) {
+    slot_group_ends_[group] = static_cast<std::uint32_t>(group << kSlotGroupShift);
+  }
   std::size_t placed = 0;
   for (const Bucket& bucket : buckets_) {
     const auto [d1, d2] = disps_[bucket.index];
@@ -161,11 +173,21 @@ void Generator::write_map() {
       const std::uint32_t slot = slot_divisor_.remainder(displace(key.f1, key.f2, d1, d2));
       if (!is_taken(slot)) internal_fault("two keys in one slot");
       occupied_[slot >> 6] &= ~(std::uint64_t{1} << (slot & 63));
-      map_[slot] = key.position;
+      map_[slot_group_ends_[slot >> kSlotGroupShift]++] =
+          (std::uint64_t{slot} << 32) | key.position;
       ++placed;
     }
   }
   if (placed != n_) internal_fault("a key without a slot");
+  for (std::size_t group = 0; group < slot_group_ends_.size(); ++group) {
+    const std::size_t begin = group << kSlotGroupShift;
+    const std::size_t end = slot_group_ends_[group];
+    std::copy(map_.begin() + static_cast<std::ptrdiff_t>(begin),
+              map_.begin() + static_cast<std::ptrdiff_t>(end), slot_group_.begin());
+    for (std::size_t i = 0; i < end - begin; ++i) {
+      map_[slot_group_[i] >> 32] = slot_group_[i] & 0xffffffff;
+    }
+  }
 }
 
 namespace internal {

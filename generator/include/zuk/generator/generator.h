@@ -11,6 +11,8 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,6 +67,31 @@ class Divisor {
   std::uint64_t inverse_;
 };
 
+// An allocator whose construction without a value leaves trivial elements
+// uninitialised: buffers that each attempt overwrites need no zero fill,
+// which for a large table would touch every page once more.
+template <class T>
+struct UninitializedAllocator {
+  using value_type = T;
+  UninitializedAllocator() = default;
+  template <class U>
+  constexpr explicit UninitializedAllocator(const UninitializedAllocator<U>& /*unused*/) noexcept {}
+  [[nodiscard]] T* allocate(std::size_t n) { return std::allocator<T>{}.allocate(n); }
+  void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>{}.deallocate(p, n); }
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  friend bool operator==(const UninitializedAllocator&, const UninitializedAllocator&) = default;
+};
+
+template <class T>
+using Buffer = std::vector<T, UninitializedAllocator<T>>;
+
 }  // namespace internal
 
 // The working state of one generation: every buffer is sized once, for N
@@ -111,16 +138,12 @@ class Generator {
   [[nodiscard]] HashState into_state(std::uint64_t key) &&;
 
  private:
-  // A key's hashes in the order the placement reads them.
+  // A key as the placement reads it.
   struct BucketKey {
+    std::uint32_t bucket;
     std::uint32_t f1;
     std::uint32_t f2;
     std::uint32_t position;
-  };
-  // A key on its way into its bucket's run.
-  struct Routed {
-    std::uint32_t bucket;
-    BucketKey key;
   };
   // A key's slot as a function of d2 for one d1. As d2 runs from 0 to N - 1,
   // displace(f1, f2, d1, d2) % N runs through at most three stretches of
@@ -135,8 +158,11 @@ class Generator {
   };
 
   // Bucketing routes keys through groups of 2^kGroupShift consecutive bucket
-  // numbers, so that each of its passes writes to few places at once.
+  // numbers, and the slot map is written through groups of
+  // 2^kSlotGroupShift consecutive slots, so that each pass writes to few
+  // places at once.
   static constexpr unsigned kGroupShift = 9;
+  static constexpr unsigned kSlotGroupShift = 12;
 
   [[nodiscard]] std::uint32_t bucket_of(std::uint32_t g) const {
     return bucket_divisor_.remainder(g);
@@ -175,16 +201,18 @@ class Generator {
   internal::Divisor slot_divisor_;
   internal::Divisor bucket_divisor_;
   std::uint32_t signature_mask_;
-  std::vector<Hashes> hashes_;
+  internal::Buffer<Hashes> hashes_;
   std::vector<std::uint32_t> group_starts_;  // counted by reset, then starts
-  std::vector<Routed> routed_;               // every key, grouped by bucket group
+  internal::Buffer<BucketKey> keys_;         // every key, grouped by bucket
+  internal::Buffer<BucketKey> group_keys_;   // one bucket group's keys
   std::vector<Bucket> buckets_;              // by bucket number
-  std::vector<BucketKey> keys_;              // every key, grouped by bucket
   std::vector<std::uint32_t> size_starts_;
   std::vector<std::uint32_t> order_;    // bucket numbers, largest bucket first
   std::vector<Line> lines_;             // one per key of the bucket being placed
   std::vector<std::uint64_t> offsets_;  // likewise
   std::vector<BucketKey> scratch_keys_;
+  std::vector<std::uint32_t> slot_group_ends_;
+  internal::Buffer<std::uint64_t> slot_group_;  // one slot group's (slot, entry)
   std::vector<std::pair<std::uint32_t, std::uint32_t>> disps_;
   std::vector<std::uint64_t> occupied_;    // one bit per slot, set once taken
   std::vector<std::uint64_t> full_words_;  // one bit per word of occupied_, set when full
