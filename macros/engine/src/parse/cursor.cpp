@@ -9,26 +9,41 @@ namespace zuk::internal {
 
 namespace {
 
-// Every operator rustc's token builder glues from two or three joint
-// characters. Gluing is pairwise from the left: `&&=` is `&&` then `=`.
-constexpr std::array<std::string_view, 25> kGlued = {
-    "==", "=>", "<=", "<<", "<<=", "<-", ">=", ">>", ">>=", "!=",  "&&",  "&=", "||",
-    "|=", "+=", "-=", "*=", "/=",  "%=", "^=", "->", "..",  "...", "..=", "::"};
-
-// Static spellings of single punctuation characters, so `op` can return a
-// view for them too.
-constexpr std::string_view kSingles = "!#$%&'*+,-./:;<=>?@^|~";
-
-std::string_view glued_spelling(std::string_view candidate) {
-  for (std::string_view glued : kGlued) {
-    if (glued == candidate) return glued;
+// Whether rustc's token builder glues `first` and the joint character after
+// it into one operator. Gluing is pairwise from the left: `&&=` is `&&`
+// then `=`.
+bool glues(char first, char next) {
+  switch (first) {
+    case '=':
+      return next == '=' || next == '>';
+    case '<':
+      return next == '=' || next == '<' || next == '-';
+    case '>':
+      return next == '=' || next == '>';
+    case '&':
+    case '|':
+      return next == first || next == '=';
+    case '-':
+      return next == '=' || next == '>';
+    case '!':
+    case '+':
+    case '*':
+    case '/':
+    case '%':
+    case '^':
+      return next == '=';
+    case '.':
+    case ':':
+      return next == first;
+    default:
+      return false;
   }
-  return {};
 }
 
-std::string_view single_spelling(char ch) {
-  const std::size_t at = kSingles.find(ch);
-  return at == std::string_view::npos ? std::string_view{} : kSingles.substr(at, 1);
+// The three-character operators, glued from a two-character one.
+bool glues(Op two, char next) {
+  return (next == '=' && (two == "<<" || two == ">>" || two == "..")) ||
+         (two == ".." && next == '.');
 }
 
 }  // namespace
@@ -75,7 +90,14 @@ bool Cursor::is_empty_invisible(std::uint32_t index) const {
 }
 
 std::uint32_t Cursor::skip_empty(std::uint32_t index) const {
-  while (index < end_ && is_empty_invisible(index)) index = stream_->tokens[index].partner + 1;
+  while (index < end_) {
+    const Token& token = stream_->tokens[index];
+    if (token.kind != TokenKind::Open || token.delimiter != Delimiter::None ||
+        !is_empty_invisible(index)) {
+      break;
+    }
+    index = token.partner + 1;
+  }
   return index;
 }
 
@@ -86,7 +108,7 @@ std::uint32_t Cursor::index_ahead(std::size_t ahead) const {
 }
 
 const Token* Cursor::peek(std::size_t ahead) const {
-  const std::uint32_t index = index_ahead(ahead);
+  const std::uint32_t index = ahead == 0 ? pos_ : index_ahead(ahead);
   return index < end_ ? &stream_->tokens[index] : nullptr;
 }
 
@@ -138,25 +160,34 @@ std::string_view Cursor::text(std::size_t ahead) const {
   return stream_->text_of(*token);
 }
 
-std::string_view Cursor::op(std::size_t ahead) const {
-  const std::uint32_t start = index_ahead(ahead);
+Op Cursor::op(std::size_t ahead) const {
+  if (ahead == 0 && op_pos_ == pos_) return op_;
+  const std::uint32_t start = ahead == 0 ? pos_ : index_ahead(ahead);
   if (start >= end_) return {};
-  const Token& first = stream_->tokens[start];
+  const std::vector<Token>& tokens = stream_->tokens;
+  const Token& first = tokens[start];
   if (first.kind != TokenKind::Punct) return {};
-  std::string_view current = single_spelling(first.punct);
-  char buffer[4] = {first.punct, 0, 0, 0};
-  std::size_t size = 1;
-  for (std::uint32_t i = start; size < 3 && i + 1 < end_; ++i) {
-    const Token& here = stream_->tokens[i];
-    const Token& next = stream_->tokens[i + 1];
-    if (here.spacing != Spacing::Joint || next.kind != TokenKind::Punct) break;
-    buffer[size] = next.punct;
-    const std::string_view glued = glued_spelling(std::string_view(buffer, size + 1));
-    if (glued.empty()) break;
-    current = glued;
-    ++size;
+  Op op;
+  op.push(first.punct);
+  const auto joint_with_next = [&](std::uint32_t index) {
+    return tokens[index].spacing == Spacing::Joint && index + 1 < end_ &&
+           tokens[index + 1].kind == TokenKind::Punct;
+  };
+  if (!joint_with_next(start) || !glues(first.punct, tokens[start + 1].punct)) {
+    if (ahead == 0) {
+      op_pos_ = pos_;
+      op_ = op;
+    }
+    return op;
   }
-  return current;
+  op.push(tokens[start + 1].punct);
+  if (joint_with_next(start + 1) && glues(op, tokens[start + 2].punct))
+    op.push(tokens[start + 2].punct);
+  if (ahead == 0) {
+    op_pos_ = pos_;
+    op_ = op;
+  }
+  return op;
 }
 
 bool Cursor::spells(std::string_view chars) const {
@@ -192,7 +223,7 @@ bool Cursor::eat_spelled(std::string_view chars) {
   return true;
 }
 
-bool Cursor::eat_op(std::string_view wanted) {
+bool Cursor::eat_op(Op wanted) {
   if (op() != wanted) return false;
   bump(wanted.size());
   return true;

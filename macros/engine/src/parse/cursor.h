@@ -9,15 +9,55 @@
 // closing angle brackets).
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "zuk/macros/diagnostic.h"
 #include "zuk/macros/token.h"
 
 namespace zuk::internal {
+
+// A punctuation operator as rustc glues it (`<<=`, `=>`, `-`), packed into
+// one integer so that comparing two costs one instruction. Written as a
+// string literal where the grammar names one: `c_.op() == "=>"`.
+class Op {
+ public:
+  constexpr Op() = default;
+  template <std::size_t N>
+  consteval Op(const char (&spelling)[N]) {  // NOLINT(google-explicit-constructor)
+    static_assert(N >= 2 && N <= 4, "operators have one to three characters");
+    for (std::size_t i = 0; i + 1 < N; ++i) push(spelling[i]);
+  }
+  static constexpr Op of(std::string_view spelling) {
+    Op op;
+    for (const char ch : spelling) op.push(ch);
+    return op;
+  }
+
+  [[nodiscard]] constexpr std::size_t size() const { return size_; }
+  [[nodiscard]] constexpr bool empty() const { return size_ == 0; }
+  // The first character (0 for none).
+  [[nodiscard]] constexpr char first() const { return static_cast<char>(code_ & 0xFF); }
+  [[nodiscard]] std::string str() const {
+    std::string text;
+    for (std::size_t i = 0; i < size_; ++i) text += static_cast<char>((code_ >> (8 * i)) & 0xFF);
+    return text;
+  }
+  constexpr void push(char ch) {
+    code_ |= static_cast<std::uint32_t>(static_cast<unsigned char>(ch)) << (8 * size_);
+    ++size_;
+  }
+  friend constexpr bool operator==(Op, Op) = default;
+
+ private:
+  std::uint32_t code_ = 0;
+  std::uint8_t size_ = 0;
+};
 
 // The first unread token of a group that a rule read only partly. Only the
 // first such token of the whole input is kept.
@@ -27,6 +67,12 @@ struct Leftover {
 
   void record(const TokenStream& stream, std::uint32_t token, Delimiter delimiter);
 };
+
+// `text` is exactly the literal `word`.
+template <std::size_t N>
+[[nodiscard]] bool spelled(std::string_view text, const char (&word)[N]) {
+  return text.size() == N - 1 && std::memcmp(text.data(), word, N - 1) == 0;
+}
 
 class Cursor {
  public:
@@ -56,8 +102,15 @@ class Cursor {
   [[nodiscard]] bool punct(char ch, std::size_t ahead = 0) const;
   [[nodiscard]] bool ident(std::size_t ahead = 0) const;
   [[nodiscard]] bool literal(std::size_t ahead = 0) const;
-  // A non-raw identifier spelled `word` (keywords are never raw).
+  // A non-raw identifier spelled `word` (keywords are never raw). The
+  // literal form compares with a length known at compile time.
   [[nodiscard]] bool keyword(std::string_view word, std::size_t ahead = 0) const;
+  template <std::size_t N>
+  [[nodiscard]] bool keyword(const char (&word)[N], std::size_t ahead = 0) const {
+    const Token* token = peek(ahead);
+    return token != nullptr && token->kind == TokenKind::Ident && !token->raw &&
+           spelled(stream_->text_of(*token), word);
+  }
   [[nodiscard]] bool group(Delimiter delimiter, std::size_t ahead = 0) const;
   [[nodiscard]] bool any_group(std::size_t ahead = 0) const;
   // `'` joint with the identifier after it: a lifetime or a label (two trees).
@@ -67,7 +120,7 @@ class Cursor {
 
   // The operator rustc glues from the joint punctuation at the cursor (`<<=`,
   // `..`, `=>`, `-`, ...); empty if the next tree is not punctuation.
-  [[nodiscard]] std::string_view op(std::size_t ahead = 0) const;
+  [[nodiscard]] Op op(std::size_t ahead = 0) const;
   // The punctuation at the cursor spells `chars`, joint between characters
   // (what follows the last character does not matter).
   [[nodiscard]] bool spells(std::string_view chars) const;
@@ -78,8 +131,14 @@ class Cursor {
   bool eat_punct(char ch);
   bool eat_spelled(std::string_view chars);
   // Consumes the glued operator `op` if it is exactly the one at the cursor.
-  bool eat_op(std::string_view op);
+  bool eat_op(Op op);
   bool eat_keyword(std::string_view word);
+  template <std::size_t N>
+  bool eat_keyword(const char (&word)[N]) {
+    if (!keyword(word)) return false;
+    bump();
+    return true;
+  }
 
   // The span of the next tree (a group: its opening delimiter); at the end,
   // the closing delimiter of the group or the call site.
@@ -105,6 +164,10 @@ class Cursor {
   SpanId end_span_;
   Delimiter delimiter_;
   std::uint32_t last_ = 0;
+  // The operator at `op_pos_`: rules ask for the one at the cursor several
+  // times before it moves.
+  mutable std::uint32_t op_pos_ = UINT32_MAX;
+  mutable Op op_;
 };
 
 }  // namespace zuk::internal

@@ -1,4 +1,6 @@
 // Operators: the precedence loop, prefix operators, postfix operators.
+#include <array>
+#include <iterator>
 #include <string>
 
 #include "parse/grammar.h"
@@ -10,17 +12,46 @@ namespace zuk::internal {
 
 namespace {
 
-bool is_range_op(std::string_view op) {
+bool is_range_op(Op op) {
   return op == ".." || op == "..=" || op == "...";
 }
 
 }  // namespace
 
+namespace {
+
+// The operators of `kBinaryOps`, packed, row for row.
+constexpr auto kBinaryOpCodes = [] {
+  std::array<Op, std::size(kBinaryOps)> codes{};
+  for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = Op::of(kBinaryOps[i].spelling);
+  return codes;
+}();
+
+// The row of each one-character operator, by character (0xFF: none).
+constexpr auto kSingleCharRows = [] {
+  std::array<std::uint8_t, 128> rows{};
+  rows.fill(0xFF);
+  for (std::size_t i = 0; i < std::size(kBinaryOps); ++i) {
+    const std::string_view spelling = kBinaryOps[i].spelling;
+    if (spelling.size() == 1) {
+      rows[static_cast<unsigned char>(spelling[0])] = static_cast<std::uint8_t>(i);
+    }
+  }
+  return rows;
+}();
+
+}  // namespace
+
 const BinaryOp* binary_op_at(const Cursor& cursor) {
-  const std::string_view spelling = cursor.keyword("as") ? std::string_view("as") : cursor.op();
-  if (spelling.empty()) return nullptr;
-  for (const BinaryOp& op : kBinaryOps) {
-    if (op.spelling == spelling) return &op;
+  const Op op = cursor.op();
+  if (op.empty()) return cursor.keyword("as") ? &kBinaryOps[std::size(kBinaryOps) - 1] : nullptr;
+  if (op.size() == 1) {
+    const auto ch = static_cast<unsigned char>(op.first());
+    const std::uint8_t row = ch < kSingleCharRows.size() ? kSingleCharRows[ch] : 0xFF;
+    return row == 0xFF ? nullptr : &kBinaryOps[row];
+  }
+  for (std::size_t i = 0; i < kBinaryOpCodes.size(); ++i) {
+    if (kBinaryOpCodes[i] == op) return &kBinaryOps[i];
   }
   return nullptr;
 }
@@ -110,7 +141,7 @@ bool Grammar::parse_range_rest(const BinaryOp& op, SpanId op_span, Restrictions 
 
 // `..`, `..b`, `..=b`
 bool Grammar::parse_prefix_range(Restrictions r, std::uint32_t first, Expr& out) {
-  const std::string_view op = c_.op();
+  const Op op = c_.op();
   const SpanId op_span = c_.span();
   if (op == "...") return fail("unexpected token: `...`");
   c_.bump(op.size());
@@ -135,7 +166,7 @@ bool Grammar::at_range_rhs(Restrictions r) const {
 
 // `-a`, `!a`, `*a`, `&mut a`, then an operand with its postfix operators.
 bool Grammar::parse_prefix(Restrictions r, std::uint32_t first, Expr& out) {
-  const std::string_view op = c_.op();
+  const Op op = c_.op();
   UnaryOp unary = UnaryOp::Neg;
   if (op == "-" || op == "!" || op == "*") {
     if (op == "!") unary = UnaryOp::Not;
@@ -194,7 +225,7 @@ bool Grammar::parse_borrow(Restrictions r, std::uint32_t first, Expr& out) {
 // `a?`, `a.b`, `a.m::<T>(x)`, `a.0`, `a.await`, `f(x)`, `a[i]`
 bool Grammar::parse_postfix(Restrictions r, std::uint32_t first, Expr& e) {
   for (;;) {
-    const std::string_view op = c_.op();
+    const Op op = c_.op();
     if (op == "?") {
       c_.bump();
       e = Expr{add_other(first), Shape::Plain, false};

@@ -75,7 +75,7 @@ bool Grammar::parse_atom(Restrictions r, std::uint32_t first, Expr& out) {
       return fail(std::string(messages::kExpectedExpression));
     }
     case TokenKind::Punct: {
-      const std::string_view op = c_.op();
+      const Op op = c_.op();
       if (op == "|" || op == "||") return parse_closure(r, first, out);
       if (op == "<" || op == "<<" || op == "::") return parse_path_start_expr(r, first, out);
       if (c_.lifetime()) return parse_labeled(first, out);

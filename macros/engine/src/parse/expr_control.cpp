@@ -38,7 +38,7 @@ bool Grammar::parse_block_like(Restrictions r, std::uint32_t first, Expr& out) {
       out = Expr{add_other(first), Shape::BlockLike, false};
       return true;
     }
-    const std::string_view next = c_.op(1);
+    const Op next = c_.op(1);
     if (next == "|" || next == "||" || c_.keyword("move", 1) || c_.keyword("async", 1)) {
       return fail_unstable("const closure");
     }

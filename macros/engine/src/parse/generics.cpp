@@ -111,7 +111,8 @@ bool Grammar::parse_bound() {
     }
   }
   if (c_.op() == "~" || c_.keyword("const") || c_.keyword("async") || c_.op() == "!") {
-    return fail_unstable(c_.op().empty() ? c_.text() : c_.op());
+    const Op op = c_.op();
+    return fail_unstable(op.empty() ? std::string(c_.text()) : op.str());
   }
   c_.eat_punct('?');
   if (c_.keyword("for") && !parse_for_lifetimes()) return false;

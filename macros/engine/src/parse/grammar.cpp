@@ -49,9 +49,9 @@ bool Grammar::expect_punct(char ch) {
   return fail_expected(quoted);
 }
 
-bool Grammar::expect_op(std::string_view op) {
+bool Grammar::expect_op(Op op) {
   if (c_.eat_op(op)) return true;
-  return fail_expected("`" + std::string(op) + "`");
+  return fail_expected("`" + op.str() + "`");
 }
 
 bool Grammar::expect_keyword(std::string_view word) {

@@ -93,7 +93,7 @@ class Grammar {
   // the end of the group.
   bool fail_expected(std::string_view what);
   bool expect_punct(char ch);
-  bool expect_op(std::string_view op);
+  bool expect_op(Op op);
   bool expect_keyword(std::string_view word);
   bool expect_ident();
   // "`what` is not supported by stable Rust", at the next token.

@@ -209,7 +209,7 @@ bool Grammar::parse_impl() {
   // `impl<T> X` declares parameters; `impl <T as Tr>::A {}` is a type.
   std::size_t second = 1;
   if (c_.lifetime(1)) second = 2;
-  const std::string_view after = c_.op(second + 1);
+  const Op after = c_.op(second + 1);
   const bool generics =
       c_.punct('<') &&
       (c_.punct('#', 1) || c_.punct('>', 1) || c_.keyword("const", 1) ||

@@ -2,6 +2,7 @@
 
 #include "parse/cursor.h"
 #include "parse/grammar.h"
+#include "parse/token_set.h"
 
 namespace zuk {
 
@@ -39,7 +40,47 @@ SpanId Parser::span_of_next() const {
   return top_level(*stream_, position_).span();
 }
 
+namespace {
+
+bool is_punct(const Token& token, char ch) {
+  return token.kind == TokenKind::Punct && token.punct == ch;
+}
+
+}  // namespace
+
+// Most keys and values of a big table are one literal or one name followed
+// by `=>`, `,` or the end, which no rule of the grammar continues: those
+// need none of the grammar's machinery.
+std::optional<NodeId> Parser::parse_single_token(SyntaxTree& tree) {
+  const std::vector<Token>& tokens = stream_->tokens;
+  const std::uint32_t index = position_;
+  if (index >= tokens.size()) return std::nullopt;
+  const Token& token = tokens[index];
+  const bool literal = token.kind == TokenKind::Literal ||
+                       (token.kind == TokenKind::Ident && !token.raw &&
+                        (stream_->text_of(token) == "true" || stream_->text_of(token) == "false"));
+  const bool name = token.kind == TokenKind::Ident &&
+                    (token.raw || !internal::is_reserved_word(stream_->text_of(token)));
+  if (!literal && !name) return std::nullopt;
+  const std::uint32_t next = index + 1;
+  if (next < tokens.size()) {
+    const Token& after = tokens[next];
+    const bool comma = is_punct(after, ',');
+    const bool arrow = is_punct(after, '=') && after.spacing == Spacing::Joint &&
+                       next + 1 < tokens.size() && is_punct(tokens[next + 1], '>');
+    if (!comma && !arrow) return std::nullopt;
+  }
+  ExprNode node;
+  node.kind = literal ? ExprKind::Literal : ExprKind::Other;
+  node.tokens = TokenRange{index, index};
+  node.literal = index;
+  tree.nodes.push_back(node);
+  position_ = next;
+  return static_cast<NodeId>(tree.nodes.size() - 1);
+}
+
 Result<NodeId> Parser::parse_expr(SyntaxTree& tree) {
+  if (std::optional<NodeId> single = parse_single_token(tree)) return *single;
   internal::Cursor cursor = top_level(*stream_, position_);
   internal::Leftover leftover{leftover_, leftover_index_};
   internal::Grammar grammar(cursor, tree, leftover);

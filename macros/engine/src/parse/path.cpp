@@ -12,7 +12,7 @@ namespace {
 // In a type, these begin generic arguments: `Vec<u8>`, `A<<T as B>::C>`.
 // `<=` and `<<=` do not (rustc reads `x as u8 <= y` as a comparison).
 bool at_type_args_start(const Cursor& c) {
-  const std::string_view op = c.op();
+  const Op op = c.op();
   return op == "<" || op == "<<" || op == "<-";
 }
 
@@ -96,7 +96,7 @@ bool Grammar::parse_generic_arg() {
   }
   if (c_.group(Delimiter::Brace)) return parse_block();
   if (at_plain_ident(c_)) {
-    const std::string_view next = c_.op(1);
+    const Op next = c_.op(1);
     if (next == "=") {
       c_.bump(2);
       if (c_.literal() || c_.group(Delimiter::Brace) || c_.op() == "-") {

@@ -41,7 +41,7 @@ bool Grammar::parse_pattern_no_alt() {
   if (too_deep()) return false;
   const Token* token = c_.peek();
   if (token == nullptr) return fail_expected("pattern");
-  const std::string_view op = c_.op();
+  const Op op = c_.op();
   if (op == "&" || op == "&&") {
     c_.bump();  // one `&`; the second of `&&` is a reference pattern of its own
     c_.eat_keyword("mut");
@@ -64,7 +64,7 @@ bool Grammar::parse_pattern_no_alt() {
 bool Grammar::parse_pattern_literal_or_path_start(bool& is_range) {
   const Token* token = c_.peek();
   if (token == nullptr) return fail_expected("pattern");
-  const std::string_view op = c_.op();
+  const Op op = c_.op();
   if (op == "&" || op == "&&") return parse_pattern_no_alt();
   if (token->kind == TokenKind::Open) {
     switch (token->delimiter) {
@@ -126,7 +126,7 @@ bool Grammar::parse_pattern_literal_or_path_start(bool& is_range) {
     if (!qualified && !at_path_ident(c_) && !c_.spells("::")) return fail_expected("pattern");
     // `x` and `x @ p` bind; a path, or a name followed by what continues a
     // path, refers to something.
-    const std::string_view next = c_.op(1);
+    const Op next = c_.op(1);
     const bool binding = !qualified && at_plain_ident(c_) && next != "::" && next != "!" &&
                          next != ".." && next != "..=" && next != "..." &&
                          !c_.group(Delimiter::Parenthesis, 1) && !c_.group(Delimiter::Brace, 1);
@@ -148,7 +148,7 @@ bool Grammar::parse_pattern_literal_or_path_start(bool& is_range) {
     if (c_.group(Delimiter::Brace)) return parse_struct_pattern_body();
   }
   // A literal or path may begin a range: `0..=9`, `A..`, `'a'..'z'`.
-  const std::string_view range_op = c_.op();
+  const Op range_op = c_.op();
   if (range_op == "...") return fail("`...` range patterns are deprecated; use `..=`");
   if (range_op == "..=") {
     c_.bump(3);

@@ -87,6 +87,7 @@ inline constexpr BinaryOp kBinaryOps[] = {
 // clang-format on
 
 // The binary operator at the cursor (the keyword `as` included), or nullptr.
+// `as` stays the table's last row.
 [[nodiscard]] const BinaryOp* binary_op_at(const Cursor& cursor);
 
 }  // namespace zuk::internal

@@ -83,7 +83,7 @@ bool Grammar::parse_stmt_macro(std::uint32_t first, bool& needs_separator) {
   c_.bump();  // `!`
   const bool braces = c_.group(Delimiter::Brace);
   if (!parse_macro_args()) return false;
-  const std::string_view next = c_.op();
+  const Op next = c_.op();
   if ((braces && next != "." && next != "?") || next == ";") return true;
   Expr e{add_other(first), Shape::Plain, false};
   const Restrictions r{};
@@ -113,7 +113,7 @@ bool Grammar::at_item_start() const {
       word == "macro" || word == "auto") {
     return word != "auto" || c_.keyword("trait", 1);
   }
-  const std::string_view next = c_.op(1);
+  const Op next = c_.op(1);
   const bool closure_next = next == "|" || next == "||" || c_.keyword("move", 1);
   if (word == "static") return !closure_next && !c_.keyword("async", 1);
   if (word == "const") {

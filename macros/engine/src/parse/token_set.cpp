@@ -2,20 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 
 namespace zuk::internal {
 
 namespace {
-
-// Sorted, for binary search.
-constexpr std::array<std::string_view, 53> kReserved = {
-    "Self",   "_",        "abstract", "as",     "async",   "await",    "become", "box",    "break",
-    "const",  "continue", "crate",    "do",     "dyn",     "else",     "enum",   "extern", "false",
-    "final",  "fn",       "for",      "gen",    "if",      "impl",     "in",     "let",    "loop",
-    "macro",  "match",    "mod",      "move",   "mut",     "override", "priv",   "pub",    "ref",
-    "return", "self",     "static",   "struct", "super",   "trait",    "true",   "try",    "type",
-    "typeof", "unsafe",   "unsized",  "use",    "virtual", "where",    "while",  "yield"};
 
 // Keywords that still begin an expression (rustc's `ident_can_begin_expr`).
 constexpr std::array<std::string_view, 21> kExprKeywords = {
@@ -29,8 +21,39 @@ bool contains(std::span<const std::string_view> words, std::string_view word) {
 
 }  // namespace
 
-bool is_reserved_word(std::string_view word) {
-  return std::binary_search(kReserved.begin(), kReserved.end(), word);
+// Strict and reserved keywords of edition 2024, by length.
+bool is_reserved_word(std::string_view w) {
+  switch (w.size()) {
+    case 1:
+      return spelled(w, "_");
+    case 2:
+      return spelled(w, "as") || spelled(w, "do") || spelled(w, "fn") || spelled(w, "if") ||
+             spelled(w, "in");
+    case 3:
+      return spelled(w, "box") || spelled(w, "dyn") || spelled(w, "for") || spelled(w, "gen") ||
+             spelled(w, "let") || spelled(w, "mod") || spelled(w, "mut") || spelled(w, "pub") ||
+             spelled(w, "ref") || spelled(w, "try") || spelled(w, "use");
+    case 4:
+      return spelled(w, "Self") || spelled(w, "else") || spelled(w, "enum") || spelled(w, "impl") ||
+             spelled(w, "loop") || spelled(w, "move") || spelled(w, "priv") || spelled(w, "self") ||
+             spelled(w, "true") || spelled(w, "type");
+    case 5:
+      return spelled(w, "async") || spelled(w, "await") || spelled(w, "break") ||
+             spelled(w, "const") || spelled(w, "crate") || spelled(w, "false") ||
+             spelled(w, "final") || spelled(w, "macro") || spelled(w, "match") ||
+             spelled(w, "super") || spelled(w, "trait") || spelled(w, "where") ||
+             spelled(w, "while") || spelled(w, "yield");
+    case 6:
+      return spelled(w, "become") || spelled(w, "extern") || spelled(w, "return") ||
+             spelled(w, "static") || spelled(w, "struct") || spelled(w, "typeof") ||
+             spelled(w, "unsafe");
+    case 7:
+      return spelled(w, "unsized") || spelled(w, "virtual");
+    case 8:
+      return spelled(w, "abstract") || spelled(w, "continue") || spelled(w, "override");
+    default:
+      return false;
+  }
 }
 
 bool is_path_keyword(std::string_view word) {
@@ -62,7 +85,7 @@ bool can_begin_expr(const Cursor& cursor) {
       return contains(kExprKeywords, cursor.text());
     }
     case TokenKind::Punct: {
-      const std::string_view op = cursor.op();
+      const Op op = cursor.op();
       return op == "!" || op == "-" || op == "*" || op == "|" || op == "||" || op == "&" ||
              op == "&&" || op == ".." || op == "..." || op == "..=" || op == "<" || op == "<<" ||
              op == "::" || op == "#" || cursor.lifetime();
@@ -86,7 +109,7 @@ bool can_begin_type(const Cursor& cursor) {
              word == "extern" || word == "for" || word == "typeof";
     }
     case TokenKind::Punct: {
-      const std::string_view op = cursor.op();
+      const Op op = cursor.op();
       return op == "!" || op == "*" || op == "&" || op == "&&" || op == "?" || op == "<" ||
              op == "<<" || op == "::" || cursor.lifetime();
     }
@@ -112,7 +135,7 @@ bool can_begin_pattern(const Cursor& cursor) {
              word == "box" || word == "const";
     }
     case TokenKind::Punct: {
-      const std::string_view op = cursor.op();
+      const Op op = cursor.op();
       return op == "&" || op == "&&" || op == "-" || op == ".." || op == "..=" || op == "..." ||
              op == "<" || op == "<<" || op == "::" || op == "|" || op == "!" || op == "#";
     }
@@ -124,7 +147,7 @@ bool can_begin_pattern(const Cursor& cursor) {
 
 bool can_begin_bound(const Cursor& cursor) {
   if (cursor.lifetime() || at_path_ident(cursor)) return true;
-  const std::string_view op = cursor.op();
+  const Op op = cursor.op();
   return op == "?" || op == "::" || op == "<" || op == "~" || cursor.keyword("for") ||
          cursor.keyword("const") || cursor.keyword("async") || cursor.keyword("use") ||
          cursor.group(Delimiter::Parenthesis) || cursor.group(Delimiter::None);

@@ -24,7 +24,7 @@ bool Grammar::parse_type_common(bool allow_plus) {
   if (too_deep()) return false;
   const Token* token = c_.peek();
   if (token == nullptr) return fail_expected("type");
-  const std::string_view op = c_.op();
+  const Op op = c_.op();
   // Only a path may be extended into `Path + Bound`.
   bool path_like = false;
   if (token->kind == TokenKind::Open) {

@@ -51,6 +51,8 @@ class Parser {
   [[nodiscard]] std::optional<Error> leftover() const;
 
  private:
+  std::optional<NodeId> parse_single_token(SyntaxTree& tree);
+
   const TokenStream* stream_;
   std::uint32_t position_ = 0;
   std::optional<Error> leftover_;
