@@ -41,7 +41,7 @@ bool Grammar::parse_atom(Restrictions r, std::uint32_t first, Expr& out) {
           out = Expr{add_other(first), Shape::BlockLike, false};
           return true;
         case Delimiter::None:
-          return parse_invisible_group_expr(first, out);
+          return parse_invisible_group_expr(r, first, out);
       }
       break;
     case TokenKind::Ident: {
@@ -103,8 +103,10 @@ bool Grammar::parse_path_start_expr(Restrictions r, std::uint32_t first, Expr& o
   if (c_.group(Delimiter::Brace) && !r.no_struct) {
     if (qualified) return fail_unstable("struct literal with a qualified path");
     if (!parse_struct_literal_body()) return false;
+    out = Expr{add_other(first), Shape::Plain, false};
+    return true;
   }
-  out = Expr{add_other(first), Shape::Plain, false};
+  out = Expr{add_other(first), Shape::Path, false};
   return true;
 }
 
@@ -198,12 +200,24 @@ bool Grammar::parse_array_expr(std::uint32_t first, Expr& out) {
 }
 
 // `⟪a + b⟫`: an expression a declarative macro substituted, read as one
-// operand.
-bool Grammar::parse_invisible_group_expr(std::uint32_t first, Expr& out) {
+// operand. A substituted path may still be called as a macro or name a
+// struct: `⟪m⟫!()`, `⟪S⟫ { a: 1 }`.
+bool Grammar::parse_invisible_group_expr(Restrictions r, std::uint32_t first, Expr& out) {
   const Cursor::Bounds outer = c_.enter();
   Expr inner;
   if (!parse_expr(inner)) return false;
   c_.leave_partly_read(outer, leftover_);
+  if (inner.shape == Shape::Path && c_.op() == "!" && c_.any_group(1)) {
+    c_.bump();
+    if (!parse_macro_args()) return false;
+    out = Expr{add_other(first), Shape::Plain, false};
+    return true;
+  }
+  if (inner.shape == Shape::Path && c_.group(Delimiter::Brace) && !r.no_struct) {
+    if (!parse_struct_literal_body()) return false;
+    out = Expr{add_other(first), Shape::Plain, false};
+    return true;
+  }
   const NodeId node = add_node(ExprKind::Group, first, c_.last());
   tree_.nodes[node].children_begin = static_cast<std::uint32_t>(tree_.children.size());
   tree_.nodes[node].children_size = 1;

@@ -39,6 +39,7 @@ struct Restrictions {
 // The little a rule needs to know about an expression it has read.
 enum class Shape : std::uint8_t {
   Plain,
+  Path,        // a bare path: `a::b`, `<T>::f`
   BlockLike,   // `{}` `if` `match` loops, `unsafe {}`, `const {}`: needs no `;`
   Comparison,  // unparenthesised `a < b`: cannot be chained
   Range,
@@ -129,7 +130,7 @@ class Grammar {
   bool parse_struct_literal_field();
   bool parse_paren_expr(std::uint32_t first, Expr& out);
   bool parse_array_expr(std::uint32_t first, Expr& out);
-  bool parse_invisible_group_expr(std::uint32_t first, Expr& out);
+  bool parse_invisible_group_expr(Restrictions r, std::uint32_t first, Expr& out);
   bool parse_closure(Restrictions r, std::uint32_t first, Expr& out);
   bool parse_closure_params();
   bool parse_macro_args();
@@ -188,6 +189,7 @@ class Grammar {
   bool parse_pattern(TopAlt top_alt);
   bool parse_pattern_no_alt();
   bool parse_pattern_range_end();
+  bool parse_pattern_range_rest(bool& is_range);
   bool parse_pattern_list(Delimiter delimiter);
   bool parse_struct_pattern_body();
   bool parse_pattern_literal_or_path_start(bool& is_range_bound);

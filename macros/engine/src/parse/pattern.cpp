@@ -72,10 +72,12 @@ bool Grammar::parse_pattern_literal_or_path_start(bool& is_range) {
       case Delimiter::Bracket:
         return parse_pattern_list(token->delimiter);
       case Delimiter::None: {
+        // A substituted pattern, or a literal or path that may begin a
+        // range: `⟪0⟫..=9`.
         const Cursor::Bounds outer = c_.enter();
         if (!parse_pattern(TopAlt::Yes)) return false;
         c_.leave_partly_read(outer, leftover_);
-        return true;
+        return parse_pattern_range_rest(is_range);
       }
       case Delimiter::Brace:
         break;
@@ -147,7 +149,12 @@ bool Grammar::parse_pattern_literal_or_path_start(bool& is_range) {
     if (c_.group(Delimiter::Parenthesis)) return parse_pattern_list(Delimiter::Parenthesis);
     if (c_.group(Delimiter::Brace)) return parse_struct_pattern_body();
   }
-  // A literal or path may begin a range: `0..=9`, `A..`, `'a'..'z'`.
+  return parse_pattern_range_rest(is_range);
+}
+
+// After a literal or path: `..=9`, `..`, `..9` make it a range; nothing
+// else continues it. `is_range` tells which.
+bool Grammar::parse_pattern_range_rest(bool& is_range) {
   const Op range_op = c_.op();
   if (range_op == "...") return fail("`...` range patterns are deprecated; use `..=`");
   if (range_op == "..=") {

@@ -42,6 +42,21 @@ bool Grammar::parse_stmt(bool& needs_separator) {
     return true;
   }
   if (at_item_start()) return parse_item(ItemContext::Free);
+  if (c_.group(Delimiter::None)) {
+    // A statement or item a declarative macro substituted (`$s:stmt`,
+    // `$i:item`); any other group is an operand of an expression statement.
+    const Cursor before = c_;
+    const Cursor::Bounds outer = c_.enter();
+    if (!parse_outer_attrs()) return false;
+    const bool let = c_.keyword("let");
+    if (let || at_item_start()) {
+      if (let ? !parse_let_stmt() : !parse_item(ItemContext::Free)) return false;
+      c_.leave_partly_read(outer, leftover_);
+      if (let && !c_.eat_punct(';')) return fail_expected("`;`");
+      return true;
+    }
+    c_ = before;
+  }
   // A statement that begins with a path: `m!{..}` is a statement of its own,
   // `S {..}` is always a struct literal.
   if ((at_path_ident(c_) || c_.spells("::")) && !c_.group(Delimiter::None)) {

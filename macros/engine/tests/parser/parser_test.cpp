@@ -18,14 +18,14 @@ namespace {
 using testing::lex_ok;
 using testing::span_text;
 
-// Parses one expression of `source`; `rest` gets what the parser's position
-// is on afterwards.
+// Parses one expression of `source`.
 struct One {
   Lexed lexed;
   SyntaxTree tree;
   std::optional<NodeId> root;
   std::optional<Error> error;
   std::optional<Error> leftover;
+  bool at_end = false;  // the expression took the whole input
 };
 
 One parse_one(std::string_view source) {
@@ -38,6 +38,7 @@ One parse_one(std::string_view source) {
     one.error = root.error();
   }
   one.leftover = parser.leftover();
+  one.at_end = parser.at_end();
   return one;
 }
 
@@ -274,6 +275,50 @@ TEST(ParserTrees, DollarCratePathFromAnotherMacro) {
   const Result<NodeId> root = parser.parse_expr(tree);
   ASSERT_TRUE(root.ok()) << root.error().message;
   EXPECT_TRUE(parser.at_end());
+}
+
+// --- fragments a declarative macro substituted (invisible groups) ---
+
+TEST(ParserInvisibleGroups, EachPositionReadsItsOwnFragment) {
+  // (source, whether it parses as one expression without leftovers)
+  const std::pair<std::string_view, bool> cases[] = {
+      // expressions: an operand, whatever follows it
+      {"⟪a + b⟫ * c", true},
+      {"⟪a⟫.b()", true},
+      {"⟪f⟫(1)[0]?", true},
+      {"⟪x⟫ as u8", true},
+      {"-⟪5i8⟫", true},
+      {"⟪|x| x⟫(1)", true},
+      {"⟪⟪a⟫⟫ + ⟪⟫ b", true},
+      // a path stays a path: a macro name or a struct name
+      {"⟪m⟫!(a b)", true},
+      {"⟪a::S⟫ { x: 1 }", true},
+      {"if ⟪x⟫ == ⟪S⟫ {} else {}", true},
+      {"⟪a + b⟫ { x: 1 }", false},
+      {"⟪a + b⟫!()", false},
+      // types
+      {"x as ⟪u8⟫", true},
+      {"f::<⟪Vec<u8>⟫, ⟪[u8; 2]⟫>()", true},
+      {"{ let x: ⟪Vec<u8>⟫ = y; }", true},
+      {"{ let x: &⟪dyn A + Send⟫ = y; }", true},
+      {"{ let x: ⟪u8 u8⟫ = y; }", false},
+      // patterns
+      {"match x { ⟪Some(y)⟫ => 1, ⟪0⟫..=9 => 2, ⟪A | B⟫ => 3 }", true},
+      {"if let ⟪Some(x)⟫ = y {}", true},
+      {"|⟪(a, b)⟫| a", true},
+      // statements and items
+      {"{ ⟪let x = 1⟫; x }", true},
+      {"{ ⟪let x = 1⟫ x }", false},
+      {"{ ⟪fn f() {}⟫ f() }", true},
+      {"{ ⟪#[a] struct S;⟫ ⟪S⟫ }", true},
+      {"{ ⟪a = 1⟫; ⟪b⟫ }", true},
+  };
+  for (const auto& [source, ok] : cases) {
+    SCOPED_TRACE(source);
+    const One one = parse_one(source);
+    const bool parsed = one.root.has_value() && !one.leftover.has_value() && one.at_end;
+    EXPECT_EQ(parsed, ok) << (one.error ? one.error->message : "");
+  }
 }
 
 // --- nesting stays bounded ---
