@@ -42,7 +42,13 @@ struct Flattened {
     /// The top-level trees with the flat index of their first record, in
     /// ascending index order; `None` once moved into the output.
     top_level: Vec<(u32, Option<TokenTree>)>,
+    /// For each record, the position in `top_level` of the tree it starts,
+    /// or `NOT_A_TREE`: splices name their trees by record index, and the
+    /// output of a large table holds one splice per key and per value.
+    tree_position: Vec<u32>,
 }
+
+const NOT_A_TREE: u32 = u32::MAX;
 
 /// A group being flattened: the rest of its contents and its closing record.
 struct OpenInput {
@@ -59,6 +65,7 @@ impl Flattened {
             text: String::new(),
             spans: vec![Span::call_site()],
             top_level: Vec::new(),
+            tree_position: Vec::new(),
         };
         let mut top = input.into_iter();
         let mut open: Vec<OpenInput> = Vec::new();
@@ -68,6 +75,8 @@ impl Flattened {
                     Some(tree) => {
                         let index = flat.next_index();
                         let opened = flat.push(&tree);
+                        flat.tree_position[index as usize] =
+                            u32::try_from(flat.top_level.len()).expect("fewer trees than records");
                         flat.top_level.push((index, Some(tree)));
                         opened
                     }
@@ -78,7 +87,7 @@ impl Flattened {
                     None => {
                         let close = group.close;
                         open.pop();
-                        flat.records.push(close);
+                        flat.push_record(close);
                         continue;
                     }
                 },
@@ -166,8 +175,13 @@ impl Flattened {
                 });
             }
         }
-        self.records.push(record);
+        self.push_record(record);
         opened
+    }
+
+    fn push_record(&mut self, record: ZukToken) {
+        self.records.push(record);
+        self.tree_position.push(NOT_A_TREE);
     }
 
     fn span(&self, id: u32) -> Span {
@@ -181,11 +195,8 @@ impl Flattened {
     /// into `out`. Each tree can be moved once; the range must start at a
     /// top-level tree.
     fn splice(&mut self, first: u32, last: u32, out: &mut Vec<TokenTree>) {
-        let start = match self
-            .top_level
-            .binary_search_by_key(&first, |(index, _)| *index)
-        {
-            Ok(start) if first <= last => start,
+        let start = match self.tree_position.get(first as usize) {
+            Some(&start) if start != NOT_A_TREE && first <= last => start as usize,
             _ => internal_fault(format_args!(
                 "splice {first}..={last} is not a run of input trees"
             )),
