@@ -26,9 +26,9 @@ Generator::Generator(std::size_t n) {
   // only f1 and f2 mod N tell two keys apart.
   signature_mask_ = std::has_single_bit(n_) ? n_ - 1 : ~std::uint32_t{0};
 
-  hashes_.resize(n);
-  group_starts_.resize((bucket_count_ >> kGroupShift) + 1);
   keys_.resize(n);
+  group_starts_.resize((bucket_count_ >> kGroupShift) + 1);
+  group_ends_.resize(group_starts_.size());
   buckets_.resize(bucket_count_);
   for (std::uint32_t b = 0; b < bucket_count_; ++b) buckets_[b].index = b;
   order_.resize(bucket_count_);
@@ -87,30 +87,40 @@ HashState Generator::into_state(std::uint64_t key) && {
   return HashState{key, std::move(disps_), std::move(map_)};
 }
 
-// Sorts the keys by bucket (g % B) into keys_, each bucket's keys one run in
-// ascending entry position, so that placing a bucket reads one run. Sending
-// each key straight to its bucket would scatter N writes over N * 16 bytes,
-// a cache miss each; instead the keys go first to their group of 512 buckets
-// (a few hundred write streams), then, group by group, to their buckets
-// within the group's few kilobytes. Both passes keep entry order. `reset`
-// has already counted the keys of each group.
+// Sorts keys_ by bucket, each bucket's keys one run in ascending entry
+// position, so that placing a bucket reads one run. Moving each key straight
+// to its bucket would scatter N moves over N * 16 bytes, a cache miss each;
+// instead the keys are first sorted in place by group of 512 buckets (a few
+// hundred places written at once), then, group by group, by bucket within
+// the group's few kilobytes. `reset` has already counted the keys of each
+// group.
 void Generator::fill_buckets() {
   std::uint32_t start = 0;
-  for (std::uint32_t& group : group_starts_) {
-    const std::uint32_t count = group;
-    group = start;
+  for (std::size_t group = 0; group < group_starts_.size(); ++group) {
+    const std::uint32_t count = group_starts_[group];
+    group_starts_[group] = start;
+    group_ends_[group] = start;  // for now, the group's first unsorted key
     start += count;
   }
-  for (std::uint32_t i = 0; i < n_; ++i) {
-    const Hashes& h = hashes_[i];
-    const std::uint32_t b = bucket_of(h.g);
-    keys_[group_starts_[b >> kGroupShift]++] = {b, h.f1, h.f2, i};
-  }
-  // Each group's start has moved on to the next group's start.
-  std::uint32_t group_begin = 0;
+  // Sorting by group in place, one cycle of moves at a time: each key taken
+  // from an unsorted place goes to the next unsorted place of its group,
+  // whose key moves on in turn, until a key of the starting group comes back.
   for (std::size_t group = 0; group < group_starts_.size(); ++group) {
-    const std::uint32_t group_end = group_starts_[group];
-    group_keys_.assign(keys_.begin() + group_begin, keys_.begin() + group_end);
+    const std::uint32_t end = group + 1 < group_starts_.size() ? group_starts_[group + 1] : n_;
+    std::uint32_t& next = group_ends_[group];
+    while (next < end) {
+      BucketKey key = keys_[next];
+      std::uint32_t target = key.bucket >> kGroupShift;
+      while (target != group) {
+        std::swap(key, keys_[group_ends_[target]++]);
+        target = key.bucket >> kGroupShift;
+      }
+      keys_[next++] = key;
+    }
+  }
+  for (std::size_t group = 0; group < group_starts_.size(); ++group) {
+    const std::uint32_t group_begin = group_starts_[group];
+    group_keys_.assign(keys_.begin() + group_begin, keys_.begin() + group_ends_[group]);
     const std::size_t first = group << kGroupShift;
     const std::size_t last =
         std::min<std::size_t>(first + (std::size_t{1} << kGroupShift), bucket_count_);
@@ -126,7 +136,25 @@ void Generator::fill_buckets() {
       Bucket& bucket = buckets_[key.bucket];
       keys_[bucket.begin + bucket.size++] = key;
     }
-    group_begin = group_end;
+    // The group sort moved keys out of entry order; put each bucket's run
+    // back into it.
+    for (std::size_t b = first; b < last; ++b) {
+      const auto run = keys_.begin() + buckets_[b].begin;
+      const auto run_end = run + buckets_[b].size;
+      const auto by_position = [](const BucketKey& x, const BucketKey& y) {
+        return x.position < y.position;
+      };
+      if (buckets_[b].size <= 16) {
+        for (auto it = run + 1; it < run_end; ++it) {
+          const BucketKey key = *it;
+          auto hole = it;
+          for (; hole > run && (hole - 1)->position > key.position; --hole) *hole = *(hole - 1);
+          *hole = key;
+        }
+      } else {
+        std::sort(run, run_end, by_position);
+      }
+    }
   }
 }
 
@@ -190,26 +218,28 @@ void Generator::write_map() {
   }
 }
 
-namespace internal {
-
-std::vector<std::vector<std::uint32_t>> equal_hash_groups(std::span<const Hashes> hashes) {
-  std::vector<std::uint32_t> order(hashes.size());
-  std::iota(order.begin(), order.end(), 0U);
-  const auto key_of = [&hashes](std::uint32_t i) {
-    return std::tuple(hashes[i].g, hashes[i].f1, hashes[i].f2, i);
-  };
-  std::sort(order.begin(), order.end(),
-            [&key_of](std::uint32_t a, std::uint32_t b) { return key_of(a) < key_of(b); });
+std::vector<std::vector<std::uint32_t>> Generator::equal_hash_groups() const {
   std::vector<std::vector<std::uint32_t>> groups;
-  for (std::size_t begin = 0; begin < order.size();) {
-    std::size_t end = begin + 1;
-    while (end < order.size() && hashes[order[end]] == hashes[order[begin]]) ++end;
-    if (end - begin >= 2) groups.emplace_back(order.begin() + begin, order.begin() + end);
-    begin = end;
+  std::vector<BucketKey> run;
+  for (const Bucket& bucket : buckets_) {
+    if (bucket.size < 2) continue;
+    run.assign(keys_.begin() + bucket.begin, keys_.begin() + bucket.begin + bucket.size);
+    std::sort(run.begin(), run.end(), [](const BucketKey& x, const BucketKey& y) {
+      return std::tie(x.f1, x.f2, x.position) < std::tie(y.f1, y.f2, y.position);
+    });
+    for (std::size_t begin = 0; begin < run.size();) {
+      std::size_t end = begin + 1;
+      while (end < run.size() && run[end].f1 == run[begin].f1 && run[end].f2 == run[begin].f2) {
+        ++end;
+      }
+      if (end - begin >= 2) {
+        groups.emplace_back();
+        for (std::size_t i = begin; i < end; ++i) groups.back().push_back(run[i].position);
+      }
+      begin = end;
+    }
   }
   return groups;
 }
-
-}  // namespace internal
 
 }  // namespace zuk

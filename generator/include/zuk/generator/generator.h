@@ -45,7 +45,7 @@ struct HashState {
 // One bucket of an attempt: its number and the run of `Generator`'s
 // bucket-ordered keys that fall into it, in ascending entry position.
 struct Bucket {
-  std::size_t index = 0;
+  std::uint32_t index = 0;
   std::uint32_t begin = 0;
   std::uint32_t size = 0;
 };
@@ -114,8 +114,9 @@ class Generator {
     clear_attempt();
     for (std::uint32_t i = 0; i < n_; ++i) {
       const Hashes h = hash_of(std::size_t{i});
-      hashes_[i] = h;
-      ++group_starts_[group_of(h.g)];
+      const std::uint32_t bucket = bucket_divisor_.remainder(h.g);
+      keys_[i] = {bucket, h.f1, h.f2, i};
+      ++group_starts_[bucket >> kGroupShift];
     }
   }
 
@@ -123,8 +124,10 @@ class Generator {
   // found its pair, and `disps()` and `map()` hold the table.
   bool try_generate_hash();
 
-  // The hashes of the last reset, in entry order.
-  [[nodiscard]] std::span<const Hashes> hashes() const { return hashes_; }
+  // After a failed attempt: the entry positions whose hashes agree in
+  // g % B, f1 and f2, one group per agreeing value, each in ascending
+  // position. Two entries with the same hash input always share a group.
+  [[nodiscard]] std::vector<std::vector<std::uint32_t>> equal_hash_groups() const;
 
   // The pair of each bucket, by bucket number.
   [[nodiscard]] std::span<const std::pair<std::uint32_t, std::uint32_t>> disps() const {
@@ -164,12 +167,6 @@ class Generator {
   static constexpr unsigned kGroupShift = 9;
   static constexpr unsigned kSlotGroupShift = 12;
 
-  [[nodiscard]] std::uint32_t bucket_of(std::uint32_t g) const {
-    return bucket_divisor_.remainder(g);
-  }
-  [[nodiscard]] std::uint32_t group_of(std::uint32_t g) const {
-    return bucket_of(g) >> kGroupShift;
-  }
   void clear_attempt();
   void fill_buckets();
   void order_buckets();
@@ -201,11 +198,13 @@ class Generator {
   internal::Divisor slot_divisor_;
   internal::Divisor bucket_divisor_;
   std::uint32_t signature_mask_;
-  internal::Buffer<Hashes> hashes_;
+  // Every key: in entry order after a reset, grouped by bucket once an
+  // attempt has started.
+  internal::Buffer<BucketKey> keys_;
   std::vector<std::uint32_t> group_starts_;  // counted by reset, then starts
-  internal::Buffer<BucketKey> keys_;         // every key, grouped by bucket
-  internal::Buffer<BucketKey> group_keys_;   // one bucket group's keys
-  std::vector<Bucket> buckets_;              // by bucket number
+  std::vector<std::uint32_t> group_ends_;
+  internal::Buffer<BucketKey> group_keys_;  // one bucket group's keys
+  std::vector<Bucket> buckets_;             // by bucket number
   std::vector<std::uint32_t> size_starts_;
   std::vector<std::uint32_t> order_;    // bucket numbers, largest bucket first
   std::vector<Line> lines_;             // one per key of the bucket being placed
@@ -248,10 +247,6 @@ struct SameHashInput {
   }
 };
 
-// The positions of entries with equal `Hashes`, one group per value shared by
-// two or more entries, each group in ascending position.
-std::vector<std::vector<std::uint32_t>> equal_hash_groups(std::span<const Hashes> hashes);
-
 }  // namespace internal
 
 // The table for `entries` under the hash `hash_fn(entry, hash_key) -> Hashes`,
@@ -275,7 +270,7 @@ HashState generate_hash_with_hash_fn(std::span<const Entry> entries, HashFn&& ha
     // succeeds at once never pays for the look.
     if (!inputs_checked) {
       inputs_checked = true;
-      for (const auto& group : internal::equal_hash_groups(generator.hashes())) {
+      for (const auto& group : generator.equal_hash_groups()) {
         for (std::size_t i = 0; i < group.size(); ++i) {
           for (std::size_t j = i + 1; j < group.size(); ++j) {
             if (same_input(entries[group[i]], entries[group[j]])) {
