@@ -131,7 +131,11 @@ bool Grammar::parse_range_rest(const BinaryOp& op, SpanId op_span, Restrictions 
     if (!parse_outer_attrs()) return false;
     Expr rhs;
     const Bound rhs_min{static_cast<std::uint8_t>(Prec::Range), true};
-    if (!parse_assoc(rhs_min, r.without_stmt(), rhs_first, rhs)) return false;
+    // rustc reads a range's end under the restrictions of the range itself:
+    // at statement start, `a..{}` ends the statement after the block.
+    if (!parse_assoc(rhs_min, Restrictions{r.no_struct, r.stmt_expr, false}, rhs_first, rhs)) {
+      return false;
+    }
   } else if (op.kind == OpKind::RangeIncl) {
     return fail_at(std::string(messages::kRangeWithoutEnd), op_span, op_span);
   }
@@ -150,7 +154,11 @@ bool Grammar::parse_prefix_range(Restrictions r, std::uint32_t first, Expr& out)
     if (!parse_outer_attrs()) return false;
     Expr rhs;
     const Bound rhs_min{static_cast<std::uint8_t>(Prec::Range), true};
-    if (!parse_assoc(rhs_min, r.without_stmt(), rhs_first, rhs)) return false;
+    // rustc reads a range's end under the restrictions of the range itself:
+    // at statement start, `a..{}` ends the statement after the block.
+    if (!parse_assoc(rhs_min, Restrictions{r.no_struct, r.stmt_expr, false}, rhs_first, rhs)) {
+      return false;
+    }
   } else if (op == "..=") {
     return fail_at(std::string(messages::kRangeWithoutEnd), op_span, op_span);
   }
@@ -256,7 +264,11 @@ bool Grammar::parse_dot_suffix(std::uint32_t first, Expr& e) {
   e.has_let = false;
   if (c_.keyword("await")) {
     c_.bump();
-    if (c_.group(Delimiter::Parenthesis)) return fail("`await` is not a method: write `.await`");
+    // rustc refuses exactly `.await()`: a call of the awaited value with
+    // arguments is a call like any other.
+    if (c_.group(Delimiter::Parenthesis) && c_.stream().tokens[c_.pos()].partner == c_.pos() + 1) {
+      return fail("`await` is not a method: write `.await`");
+    }
     e.node = add_other(first);
     return true;
   }

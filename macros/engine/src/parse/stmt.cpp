@@ -101,9 +101,12 @@ bool Grammar::parse_stmt_macro(std::uint32_t first, bool& needs_separator) {
   const Op next = c_.op();
   if ((braces && next != "." && next != "?") || next == ";") return true;
   Expr e{add_other(first), Shape::Plain, false};
-  const Restrictions r{};
-  if (!parse_postfix(r, first, e)) return false;
-  if (!parse_assoc_rest(Bound{}, r, first, e)) return false;
+  if (!parse_postfix(Restrictions{}, first, e)) return false;
+  if (!parse_assoc_rest(Bound{}, Restrictions{}, first, e)) return false;
+  // rustc continues a macro statement's operators twice, the second time as
+  // for any statement that begins with a path: `m![] .. a = b` is taken
+  // although `x .. a = b` is not.
+  if (!parse_assoc_rest(Bound{}, Restrictions{false, true, false}, first, e)) return false;
   needs_separator = true;
   return true;
 }

@@ -76,8 +76,9 @@ bool Grammar::parse_type_common(bool allow_plus) {
   } else if (c_.keyword("impl") || c_.keyword("dyn")) {
     c_.bump();
     // Bounds are read greedily; in a context that takes no `+`, more than
-    // one is ambiguous (`&dyn A + B`).
-    if (!parse_bound()) return false;
+    // one is ambiguous (`&dyn A + B`). rustc's parser takes `dyn` without a
+    // bound too; the compiler refuses it later.
+    if (can_begin_bound(c_) && !parse_bound()) return false;
     bool more = false;
     while (c_.op() == "+") {
       c_.bump();
