@@ -87,8 +87,10 @@ HashState Generator::into_state(std::uint64_t key) && {
   return HashState{key, std::move(disps_), std::move(map_)};
 }
 
-// Sorts keys_ by bucket, each bucket's keys one run in ascending entry
-// position, so that placing a bucket reads one run. Moving each key straight
+// Sorts keys_ by bucket, each bucket's keys one run, so that placing a
+// bucket reads one run. The order of the keys within a run is of no
+// consequence: whether a pair fits a bucket, and which slot each key then
+// takes, does not depend on it. Moving each key straight
 // to its bucket would scatter N moves over N * 16 bytes, a cache miss each;
 // instead the keys are first sorted in place by group of 512 buckets (a few
 // hundred places written at once), then, group by group, by bucket within
@@ -135,25 +137,6 @@ void Generator::fill_buckets() {
     for (const BucketKey& key : group_keys_) {
       Bucket& bucket = buckets_[key.bucket];
       keys_[bucket.begin + bucket.size++] = key;
-    }
-    // The group sort moved keys out of entry order; put each bucket's run
-    // back into it.
-    for (std::size_t b = first; b < last; ++b) {
-      const auto run = keys_.begin() + buckets_[b].begin;
-      const auto run_end = run + buckets_[b].size;
-      const auto by_position = [](const BucketKey& x, const BucketKey& y) {
-        return x.position < y.position;
-      };
-      if (buckets_[b].size <= 16) {
-        for (auto it = run + 1; it < run_end; ++it) {
-          const BucketKey key = *it;
-          auto hole = it;
-          for (; hole > run && (hole - 1)->position > key.position; --hole) *hole = *(hole - 1);
-          *hole = key;
-        }
-      } else {
-        std::sort(run, run_end, by_position);
-      }
     }
   }
 }

@@ -42,8 +42,9 @@ struct HashState {
   friend bool operator==(const HashState&, const HashState&) = default;
 };
 
-// One bucket of an attempt: its number and the run of `Generator`'s
-// bucket-ordered keys that fall into it, in ascending entry position.
+// One bucket of an attempt: its number and the run of the generator's
+// bucket-sorted keys that fall into it (in no particular order: which pair
+// fits a bucket does not depend on the order of its keys).
 struct Bucket {
   std::uint32_t index = 0;
   std::uint32_t begin = 0;
