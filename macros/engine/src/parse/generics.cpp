@@ -59,6 +59,7 @@ bool Grammar::parse_where_clause() {
       }
     } else if (c_.keyword("for") || can_begin_type(c_)) {
       if (c_.keyword("for") && !parse_for_lifetimes()) return false;
+      where_bounded_type_ = true;
       if (!parse_type()) return false;
       if (c_.op() == "=") return fail_unstable("equality constraint in a where clause");
       if (!c_.eat_op(":")) return fail_expected("`:`");

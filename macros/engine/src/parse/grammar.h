@@ -198,7 +198,7 @@ class Grammar {
   bool parse_type();
   bool parse_type_no_plus();
   bool parse_type_common(bool allow_plus);
-  bool parse_fn_pointer_type();
+  bool parse_fn_pointer_type(bool colon_is_arrow);
   bool parse_trait_object_rest(bool allow_plus);
 
   // --- paths and generic arguments (path.cpp) ---
@@ -232,6 +232,10 @@ class Grammar {
   // Whether the type just read was a path (or a parenthesised path), which a
   // `+` may extend into a trait object.
   bool type_was_path_ = false;
+  // Set for the bounded type of a where-clause predicate, whose `:` starts
+  // the bounds (anywhere else a `:` after `fn(..)` reads as a misspelled
+  // `->`).
+  bool where_bounded_type_ = false;
   // Element ids of arrays being read; nested arrays stack on top.
   std::vector<NodeId> scratch_;
 };

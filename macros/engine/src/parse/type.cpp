@@ -1,5 +1,6 @@
 // Types.
 #include <string>
+#include <utility>
 
 #include "parse/grammar.h"
 #include "parse/token_set.h"
@@ -22,6 +23,7 @@ bool Grammar::parse_type_no_plus() {
 bool Grammar::parse_type_common(bool allow_plus) {
   const Nesting nesting(depth_);
   if (too_deep()) return false;
+  const bool colon_is_arrow = !std::exchange(where_bounded_type_, false);
   const Token* token = c_.peek();
   if (token == nullptr) return fail_expected("type");
   const Op op = c_.op();
@@ -77,8 +79,10 @@ bool Grammar::parse_type_common(bool allow_plus) {
     c_.bump();
     // Bounds are read greedily; in a context that takes no `+`, more than
     // one is ambiguous (`&dyn A + B`). rustc's parser takes `dyn` without a
-    // bound too; the compiler refuses it later.
-    if (can_begin_bound(c_) && !parse_bound()) return false;
+    // bound too (the compiler refuses it later), but not `dyn + A`.
+    type_was_path_ = false;
+    if (!can_begin_bound(c_)) return true;
+    if (!parse_bound()) return false;
     bool more = false;
     while (c_.op() == "+") {
       c_.bump();
@@ -90,11 +94,11 @@ bool Grammar::parse_type_common(bool allow_plus) {
     type_was_path_ = false;
     return true;
   } else if (c_.keyword("fn") || c_.keyword("unsafe") || c_.keyword("extern")) {
-    if (!parse_fn_pointer_type()) return false;
+    if (!parse_fn_pointer_type(colon_is_arrow)) return false;
   } else if (c_.keyword("for")) {
     if (!parse_for_lifetimes()) return false;
     if (c_.keyword("fn") || c_.keyword("unsafe") || c_.keyword("extern")) {
-      if (!parse_fn_pointer_type()) return false;
+      if (!parse_fn_pointer_type(colon_is_arrow)) return false;
     } else {
       if (!parse_path(PathStyle::Type)) return false;
       path_like = true;
@@ -133,7 +137,7 @@ bool Grammar::parse_trait_object_rest(bool allow_plus) {
 }
 
 // `unsafe extern "C" fn(a: u8, ...) -> u8` (after any `for<'a>`)
-bool Grammar::parse_fn_pointer_type() {
+bool Grammar::parse_fn_pointer_type(bool colon_is_arrow) {
   c_.eat_keyword("unsafe");
   if (c_.eat_keyword("extern") && !parse_abi()) return false;
   if (!expect_keyword("fn")) return false;
@@ -152,6 +156,11 @@ bool Grammar::parse_fn_pointer_type() {
   }
   c_.leave(outer);
   if (c_.eat_op("->")) return parse_type_no_plus();
+  // rustc takes `=>` (and mostly `:`) here for a misspelled `->`: even
+  // `x as fn() => v` fails.
+  if (c_.op() == "=>" || (colon_is_arrow && c_.op() == ":")) {
+    return fail("return types are denoted using `->`");
+  }
   return true;
 }
 
