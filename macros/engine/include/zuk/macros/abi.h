@@ -20,7 +20,12 @@
 extern "C" {
 #endif
 
-enum ZukMacro { ZUK_MACRO_MAP = 0, ZUK_MACRO_SET = 1, ZUK_MACRO_ORDERED_MAP = 2, ZUK_MACRO_ORDERED_SET = 3 };
+enum ZukMacro {
+  ZUK_MACRO_MAP = 0,
+  ZUK_MACRO_SET = 1,
+  ZUK_MACRO_ORDERED_MAP = 2,
+  ZUK_MACRO_ORDERED_SET = 3
+};
 
 enum ZukTokenKind {
   ZUK_TOKEN_IDENT = 0,
@@ -31,7 +36,12 @@ enum ZukTokenKind {
   ZUK_TOKEN_INPUT = 5 /* output only: splice of input trees [first, last] */
 };
 
-enum ZukDelimiter { ZUK_DELIM_PARENTHESIS = 0, ZUK_DELIM_BRACE = 1, ZUK_DELIM_BRACKET = 2, ZUK_DELIM_NONE = 3 };
+enum ZukDelimiter {
+  ZUK_DELIM_PARENTHESIS = 0,
+  ZUK_DELIM_BRACE = 1,
+  ZUK_DELIM_BRACKET = 2,
+  ZUK_DELIM_NONE = 3
+};
 
 /* How the adapter makes an output LITERAL from its text. Input literals are
  * always SOURCE (the literal's source text, suffix included). */
@@ -44,11 +54,11 @@ enum ZukLiteralForm {
 };
 
 typedef struct ZukToken {
-  uint8_t kind;      /* enum ZukTokenKind */
-  uint8_t spacing;   /* PUNCT: 0 alone, 1 joint */
-  uint8_t delimiter; /* OPEN, CLOSE: enum ZukDelimiter */
-  uint8_t flags;     /* IDENT: 1 if raw (`r#`); LITERAL: enum ZukLiteralForm */
-  uint32_t punct;    /* PUNCT: the character */
+  uint8_t kind;         /* enum ZukTokenKind */
+  uint8_t spacing;      /* PUNCT: 0 alone, 1 joint */
+  uint8_t delimiter;    /* OPEN, CLOSE: enum ZukDelimiter */
+  uint8_t flags;        /* IDENT: 1 if raw (`r#`); LITERAL: enum ZukLiteralForm */
+  uint32_t punct;       /* PUNCT: the character */
   uint32_t text_offset; /* IDENT, LITERAL: text in the buffer */
   uint32_t text_len;
   uint32_t span;       /* IDENT/PUNCT/LITERAL: span; OPEN: open span; CLOSE: close span */
@@ -60,7 +70,7 @@ typedef struct ZukToken {
 enum ZukStatus { ZUK_STATUS_TOKENS = 0, ZUK_STATUS_STOP = 1 };
 
 typedef struct ZukOutput {
-  uint32_t status; /* enum ZukStatus */
+  uint32_t status;        /* enum ZukStatus */
   const ZukToken* tokens; /* TOKENS: the output */
   size_t token_count;
   const char* text; /* TOKENS: texts of output tokens; STOP: the message (UTF-8) */
