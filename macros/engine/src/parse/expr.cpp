@@ -272,7 +272,9 @@ bool Grammar::parse_dot_suffix(std::uint32_t first, Expr& e) {
     e.node = add_other(first);
     return true;
   }
-  if (at_plain_ident(c_)) {
+  // rustc takes the path keywords here too (`a.self()`); the compiler
+  // refuses them later.
+  if (at_path_ident(c_)) {
     c_.bump();
     if (c_.spells("::")) {
       c_.bump(2);

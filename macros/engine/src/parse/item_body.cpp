@@ -217,7 +217,12 @@ bool Grammar::parse_impl() {
         (after == ">" || after == "," || after == ":" || after == "=" || after == "?")));
   if (generics && !parse_generic_params()) return false;
   if (c_.keyword("const")) return fail_unstable("impl const");
-  if (c_.op() == "!") return fail_unstable("negative impl");
+  // `impl ! {}` is an impl for the never type; `impl !Tr for S` negates.
+  if (c_.op() == "!") {
+    Cursor after_bang = c_;
+    after_bang.bump();
+    if (can_begin_type(after_bang)) return fail_unstable("negative impl");
+  }
   if (!parse_type()) return false;
   if (c_.eat_keyword("for") && !parse_type()) return false;
   if (!parse_where_clause()) return false;
@@ -341,8 +346,7 @@ bool Grammar::parse_extern(ItemContext context) {
 // `macro_rules! m { .. }`, `macro_rules! m (..);`
 bool Grammar::parse_macro_rules() {
   c_.bump(2);  // `macro_rules` `!`
-  if (!c_.ident()) return fail_expected("identifier");
-  c_.bump();
+  if (!expect_ident()) return false;
   const bool braces = c_.group(Delimiter::Brace);
   if (!parse_macro_args()) return false;
   return braces || expect_punct(';');

@@ -221,8 +221,8 @@ bool Grammar::parse_struct_pattern_body() {
     } else if ((at_plain_ident(c_) || numeric) && c_.op(1) == ":") {
       c_.bump(2);
       if (!parse_pattern(TopAlt::Yes)) return false;
-    } else if (at_plain_ident(c_)) {
-      c_.bump();
+    } else if (at_plain_ident(c_) || numeric) {
+      c_.bump();  // shorthand; rustc's parser takes `S { 0 }` too
     } else {
       return fail_expected("a field pattern");
     }
