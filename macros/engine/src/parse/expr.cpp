@@ -147,6 +147,10 @@ bool Grammar::parse_range_rest(const BinaryOp& op, SpanId op_span, Restrictions 
 bool Grammar::parse_prefix_range(Restrictions r, std::uint32_t first, Expr& out) {
   const Op op = c_.op();
   const SpanId op_span = c_.span();
+  if (first != c_.pos()) {
+    return fail_at("attributes are not allowed on range expressions starting with `..`",
+                   tree_span(c_.stream(), first), op_span);
+  }
   if (op == "...") return fail("unexpected token: `...`");
   c_.bump(op.size());
   if (at_range_rhs(r)) {

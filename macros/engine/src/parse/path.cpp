@@ -44,6 +44,11 @@ bool Grammar::parse_path_segment(PathStyle style, bool& has_args) {
     has_args = true;
     return parse_generic_args();
   }
+  if (c_.spells("::") && c_.group(Delimiter::Parenthesis, 2)) {
+    c_.bump(2);  // `Fn::(A) -> B`; rustc's parser takes it in expressions too
+    has_args = true;
+    return parse_paren_args();
+  }
   if (style != PathStyle::Type) return true;
   if (at_type_args_start(c_)) {
     has_args = true;
@@ -95,7 +100,7 @@ bool Grammar::parse_generic_arg() {
     return true;
   }
   if (c_.group(Delimiter::Brace)) return parse_block();
-  if (at_plain_ident(c_)) {
+  if (at_path_ident(c_)) {
     const Op next = c_.op(1);
     if (next == "=") {
       c_.bump(2);
@@ -109,7 +114,7 @@ bool Grammar::parse_generic_arg() {
       return parse_bounds(true);
     }
   }
-  const bool gat_candidate = at_plain_ident(c_) && c_.punct('<', 1);
+  const bool gat_candidate = at_path_ident(c_) && c_.punct('<', 1);
   if (!parse_type()) return false;
   // `Item<'a> = T`, `Item<T>: Bound`: a binding of a generic associated type.
   const Token& last = c_.stream().tokens[c_.last()];

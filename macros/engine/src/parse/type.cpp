@@ -70,7 +70,7 @@ bool Grammar::parse_type_common(bool allow_plus) {
     if (c_.lifetime()) c_.bump(2);
     c_.eat_keyword("mut");
     if (!parse_type_no_plus()) return false;
-  } else if (op == "?" || c_.lifetime()) {
+  } else if (op == "?" || (c_.lifetime() && c_.op(2) == "+")) {
     type_was_path_ = false;
     return parse_bounds(allow_plus);
   } else if (c_.keyword("_")) {

@@ -2,8 +2,8 @@
 """Checks the parser fixtures against the real compiler.
 
 Every case of fixtures/*.txt is put into one Rust file as the input of a
-`macro_rules!` macro that matches `$($k:expr => $v:expr),* $(,)?` and
-stringifies each key and value. rustc (edition 2024) then says which inputs
+`macro_rules!` macro that matches nothing or `$($k:expr => $v:expr),+ $(,)?`
+(the list grammar of the macros) and stringifies each key and value. rustc (edition 2024) then says which inputs
 it accepts and how it splits them. Batching all cases into one file keeps a
 run to a few compiler invocations: rustc stops reporting feature gates once a
 parse error is seen, so the file is re-checked without the rejected cases
@@ -31,7 +31,8 @@ FIXTURES = HERE / "fixtures"
 PRELUDE = """\
 #![allow(unused)]
 macro_rules! probe {
-    ($($k:expr => $v:expr),* $(,)?) => { &[$((stringify!($k), stringify!($v))),*] };
+    () => { &[] };
+    ($($k:expr => $v:expr),+ $(,)?) => { &[$((stringify!($k), stringify!($v))),*] };
 }
 """
 
