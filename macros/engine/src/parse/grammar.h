@@ -160,9 +160,9 @@ class Grammar {
   // --- items (item.cpp, item_body.cpp) ---
   bool parse_item(ItemContext context);
   bool parse_visibility();
-  bool parse_fn(ItemContext context);
-  bool parse_fn_params(ItemContext context);
-  bool parse_fn_param(ItemContext context, bool first, bool& variadic);
+  bool parse_fn();
+  bool parse_fn_params();
+  bool parse_fn_param(bool first);
   bool parse_self_param(bool& parsed);
   bool parse_ret_type();
   bool parse_abi();
@@ -179,7 +179,7 @@ class Grammar {
   bool parse_const_item();
   bool parse_static_item();
   bool parse_type_alias();
-  bool parse_extern(ItemContext context);
+  bool parse_extern();
   bool parse_macro_rules();
   bool parse_item_macro();
   bool parse_items_in_braces(ItemContext context);
@@ -190,7 +190,7 @@ class Grammar {
   bool parse_pattern_no_alt();
   bool parse_pattern_range_end();
   bool parse_pattern_range_rest(bool& is_range);
-  bool parse_pattern_list(Delimiter delimiter);
+  bool parse_pattern_list();
   bool parse_struct_pattern_body();
   bool parse_pattern_literal_or_path_start(bool& is_range_bound);
 
@@ -203,13 +203,12 @@ class Grammar {
 
   // --- paths and generic arguments (path.cpp) ---
   bool parse_path(PathStyle style);
-  bool parse_path_segment(PathStyle style, bool& has_args);
+  bool parse_path_segment(PathStyle style);
   bool parse_qualified_path(PathStyle style);
   bool parse_generic_args();
   bool parse_generic_arg();
   bool parse_paren_args();
   bool eat_generic_close();
-  bool parse_lifetime();
 
   // --- attributes (attr.cpp) ---
   bool parse_outer_attrs();

@@ -73,7 +73,7 @@ bool Grammar::parse_item(ItemContext context) {
       if (c_.eat_keyword("as") && !c_.eat_keyword("_") && !expect_ident()) return false;
       return expect_punct(';');
     }
-    return parse_extern(context);
+    return parse_extern();
   }
   if (word == "unsafe") {
     if (c_.keyword("impl", 1)) {
@@ -90,7 +90,7 @@ bool Grammar::parse_item(ItemContext context) {
     }
     if (c_.keyword("extern", 1) && !at_fn_start()) {
       c_.bump();
-      return parse_extern(context);
+      return parse_extern();
     }
     if (c_.keyword("static", 1)) {
       c_.bump();
@@ -101,7 +101,7 @@ bool Grammar::parse_item(ItemContext context) {
     c_.bump();
     return parse_static_item();
   }
-  if (at_fn_start()) return parse_fn(context);
+  if (at_fn_start()) return parse_fn();
   if (word == "const") return parse_const_item();
   if (word == "safe") return parse_item_macro();
   return fail_expected("an item");

@@ -10,7 +10,7 @@ namespace zuk::internal {
 
 // `const async unsafe extern "C" fn name<T>(a: T) -> U where T: X { .. }` or
 // `...;` without a body
-bool Grammar::parse_fn(ItemContext context) {
+bool Grammar::parse_fn() {
   c_.eat_keyword("const");
   c_.eat_keyword("async");
   if (!c_.eat_keyword("unsafe")) c_.eat_keyword("safe");
@@ -19,7 +19,7 @@ bool Grammar::parse_fn(ItemContext context) {
   if (!expect_ident()) return false;
   if (!parse_generic_params()) return false;
   if (!c_.group(Delimiter::Parenthesis)) return fail_expected("`(`");
-  if (!parse_fn_params(context)) return false;
+  if (!parse_fn_params()) return false;
   if (!parse_ret_type()) return false;
   if (!parse_where_clause()) return false;
   if (c_.eat_punct(';')) return true;
@@ -38,12 +38,11 @@ bool Grammar::parse_abi() {
 }
 
 // `(&mut self, a: u8, (b, c): (u8, u8), ...)`
-bool Grammar::parse_fn_params(ItemContext context) {
+bool Grammar::parse_fn_params() {
   const Cursor::Bounds outer = c_.enter();
   bool first = true;
   while (!c_.at_end()) {
-    bool variadic = false;
-    if (!parse_fn_param(context, first, variadic)) return false;
+    if (!parse_fn_param(first)) return false;
     first = false;
     if (c_.at_end()) break;
     if (!c_.eat_punct(',')) return fail(std::string(messages::kExpectedComma));
@@ -53,8 +52,7 @@ bool Grammar::parse_fn_params(ItemContext context) {
 }
 
 // `#[attr] pat: Type`, `self`, `...`, `args: ...`
-bool Grammar::parse_fn_param(ItemContext context, bool first, bool& variadic) {
-  (void)context;
+bool Grammar::parse_fn_param(bool first) {
   if (!parse_outer_attrs()) return false;
   if (first) {
     bool parsed = false;
@@ -63,14 +61,12 @@ bool Grammar::parse_fn_param(ItemContext context, bool first, bool& variadic) {
   }
   if (c_.op() == "...") {
     c_.bump(3);
-    variadic = true;
     return true;
   }
   if (!parse_pattern_no_alt()) return false;
   if (!c_.eat_op(":")) return fail_expected("`:` and a parameter type");
   if (c_.op() == "...") {
     c_.bump(3);
-    variadic = true;
     return true;
   }
   return parse_type();
@@ -336,8 +332,8 @@ bool Grammar::parse_type_alias() {
 }
 
 // `extern "C" { fn f(); static X: u8; }`, `extern "C" fn f() {}`
-bool Grammar::parse_extern(ItemContext context) {
-  if (at_fn_start()) return parse_fn(context);
+bool Grammar::parse_extern() {
+  if (at_fn_start()) return parse_fn();
   c_.bump();  // `extern`
   if (!parse_abi()) return false;
   return parse_items_in_braces(ItemContext::Extern);

@@ -23,8 +23,7 @@ bool at_type_args_start(const Cursor& c) {
 bool Grammar::parse_path(PathStyle style) {
   if (c_.spells("::")) c_.bump(2);
   for (;;) {
-    bool has_args = false;
-    if (!parse_path_segment(style, has_args)) return false;
+    if (!parse_path_segment(style)) return false;
     if (!c_.spells("::")) return true;
     if (!at_path_ident(c_, 2)) {
       c_.bump(2);
@@ -35,27 +34,23 @@ bool Grammar::parse_path(PathStyle style) {
 }
 
 // `name`, `name::<T>` (expressions), `Name<T>`, `Fn(A) -> B` (types)
-bool Grammar::parse_path_segment(PathStyle style, bool& has_args) {
+bool Grammar::parse_path_segment(PathStyle style) {
   if (!at_path_ident(c_)) return fail_expected("identifier");
   c_.bump();
   if (style == PathStyle::Mod) return true;
   if (c_.spells("::") && c_.punct('<', 2)) {
     c_.bump(2);
-    has_args = true;
     return parse_generic_args();
   }
   if (c_.spells("::") && c_.group(Delimiter::Parenthesis, 2)) {
     c_.bump(2);  // `Fn::(A) -> B`; rustc's parser takes it in expressions too
-    has_args = true;
     return parse_paren_args();
   }
   if (style != PathStyle::Type) return true;
   if (at_type_args_start(c_)) {
-    has_args = true;
     return parse_generic_args();
   }
   if (c_.group(Delimiter::Parenthesis)) {
-    has_args = true;
     return parse_paren_args();
   }
   return true;
@@ -144,12 +139,4 @@ bool Grammar::parse_paren_args() {
 bool Grammar::eat_generic_close() {
   return c_.eat_punct('>');
 }
-
-// `'a`
-bool Grammar::parse_lifetime() {
-  if (!c_.lifetime()) return fail_expected("lifetime");
-  c_.bump(2);
-  return true;
-}
-
 }  // namespace zuk::internal

@@ -70,7 +70,7 @@ bool Grammar::parse_pattern_literal_or_path_start(bool& is_range) {
     switch (token->delimiter) {
       case Delimiter::Parenthesis:
       case Delimiter::Bracket:
-        return parse_pattern_list(token->delimiter);
+        return parse_pattern_list();
       case Delimiter::None: {
         // A substituted pattern, or a literal or path that may begin a
         // range: `⟪0⟫..=9`.
@@ -146,7 +146,7 @@ bool Grammar::parse_pattern_literal_or_path_start(bool& is_range) {
     }
     const bool has_fields = c_.group(Delimiter::Parenthesis) || c_.group(Delimiter::Brace);
     if (qualified && has_fields) return fail_unstable("qualified path in a struct pattern");
-    if (c_.group(Delimiter::Parenthesis)) return parse_pattern_list(Delimiter::Parenthesis);
+    if (c_.group(Delimiter::Parenthesis)) return parse_pattern_list();
     if (c_.group(Delimiter::Brace)) return parse_struct_pattern_body();
   }
   return parse_pattern_range_rest(is_range);
@@ -187,8 +187,7 @@ bool Grammar::parse_pattern_range_end() {
 }
 
 // `(a, b, ..)`, `[a, rest @ .., z]`, `S(x, _)` (the cursor is on the group)
-bool Grammar::parse_pattern_list(Delimiter delimiter) {
-  (void)delimiter;
+bool Grammar::parse_pattern_list() {
   const Cursor::Bounds outer = c_.enter();
   while (!c_.at_end()) {
     if (!parse_pattern(TopAlt::Yes)) return false;
