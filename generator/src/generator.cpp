@@ -16,7 +16,7 @@ namespace {
 
 }  // namespace
 
-Generator::Generator(std::size_t n) {
+Generator::Generator(std::size_t n, Scan scan) {
   if (n > 0xffffffff) stop(std::string(kFailedToSolve));
   n_ = static_cast<std::uint32_t>(n);
   bucket_count_ = static_cast<std::uint32_t>((n + KEYS_PER_BUCKET - 1) / KEYS_PER_BUCKET);
@@ -25,6 +25,13 @@ Generator::Generator(std::size_t n) {
   // When N divides 2^32 the slot is (f1 * d1 + f2 + d2) mod N outright, so
   // only f1 and f2 mod N tell two keys apart.
   signature_mask_ = std::has_single_bit(n_) ? n_ - 1 : ~std::uint32_t{0};
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  wide_scan_ = scan == Scan::fastest && __builtin_cpu_supports("avx2");
+#else
+  wide_scan_ = false;
+  static_cast<void>(scan);
+#endif
 
   keys_.resize(n);
   group_starts_.resize((bucket_count_ >> kGroupShift) + 1);

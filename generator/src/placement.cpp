@@ -5,11 +5,11 @@
 // Trying pairs one by one costs, for the late buckets of a large table, tens
 // of thousands of trials each. But for a fixed d1, stepping d2 steps every
 // key's slot by one (mod N), except where the 32-bit sum wraps; so the
-// occupancy bitmap tells, for 64 consecutive d2 at once, at which of them a
-// key's slot is free, and the AND over the bucket's keys at which of them all
-// are. Runs of taken slots are skipped a whole word at a time through a
-// second bitmap of full words. The pair found is exactly the one the trials
-// would have found first.
+// occupancy bitmap tells, for many consecutive d2 at once, at which of them a
+// key's slot is taken, and the OR over the bucket's keys at which of them
+// some key's is. Runs of taken slots are skipped a whole word at a time
+// through a second bitmap of full words. The pair found is exactly the one
+// the trials would have found first.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -24,24 +24,46 @@ constexpr std::uint64_t kTwoTo32 = std::uint64_t{1} << 32;
 constexpr std::uint64_t kNone = ~std::uint64_t{0};
 constexpr std::uint64_t kAllBits = ~std::uint64_t{0};
 
-// Two words of the occupancy bitmap side by side, so that one operation works
-// on 128 slots (baseline SSE2 on x86-64, NEON on ARM).
-using Words2 = std::uint64_t __attribute__((vector_size(16)));
+// Words of the occupancy bitmap side by side, so that one operation covers
+// 64 * Lanes slots: 2 lanes with the baseline instruction set, 4 with AVX2.
+// Vectors are passed by reference only: by value, their calling convention
+// would depend on the instruction set.
+template <std::size_t Lanes>
+struct Words;
+template <>
+struct Words<2> {
+  using Vec = std::uint64_t __attribute__((vector_size(16)));
+};
+template <>
+struct Words<4> {
+  using Vec = std::uint64_t __attribute__((vector_size(32)));
+};
 
-[[nodiscard]] bool is_zero(Words2 v) {
-  return (v[0] | v[1]) == 0;
-}
-
-// The free bits of the 128 slots from `slot` on, bit 0 of lane 0 for `slot`
-// itself. The double shift keeps a shift of 0 defined.
-[[nodiscard]] Words2 free_bits_128(const std::uint64_t* occupied, std::uint64_t slot) {
+// The taken bits of the 64 * Lanes slots from `slot` on, bit 0 of lane 0 for
+// `slot` itself. The double shift keeps a shift of 0 defined.
+template <std::size_t Lanes>
+[[gnu::always_inline]] inline void taken_bits(typename Words<Lanes>::Vec& out,
+                                              const std::uint64_t* occupied, std::uint64_t slot) {
+  using Vec = typename Words<Lanes>::Vec;
   const std::uint64_t* word = occupied + (slot >> 6);
   const std::uint64_t shift = slot & 63;
-  Words2 low;
-  Words2 high;
+  Vec low;
+  Vec high;
   std::memcpy(&low, word, sizeof low);
   std::memcpy(&high, word + 1, sizeof high);
-  return ~((low >> shift) | ((high << 1) << (63 - shift)));
+  out = (low >> shift) | ((high << 1) << (63 - shift));
+}
+
+// Whether every bit of `v` is set; the lanes are folded onto lane 0 by
+// shuffles, which stay in vector registers.
+template <std::size_t Lanes>
+[[gnu::always_inline]] inline bool all_taken(const typename Words<Lanes>::Vec& v) {
+  if constexpr (Lanes == 4) {
+    const auto halves = v & __builtin_shufflevector(v, v, 2, 3, 0, 1);
+    return (halves & __builtin_shufflevector(halves, halves, 1, 0, 3, 2))[0] == kAllBits;
+  } else {
+    return (v & __builtin_shufflevector(v, v, 1, 0))[0] == kAllBits;
+  }
 }
 
 // The stretch of `line` that holds d2 (d2 < N).
@@ -76,22 +98,89 @@ inline void Generator::set_line(Line& line, const BucketKey& key, std::uint32_t 
   line.offset[2] = 0 - wrap;
 }
 
-bool Generator::place_bucket(const Bucket& bucket) {
-  const std::span<const BucketKey> keys(keys_.data() + bucket.begin, bucket.size);
-  const std::span<Line> lines(lines_.data(), bucket.size);
+// The smallest d2' >= d2 at which every key's slot along `lines` is free, or
+// N; 64 * Lanes values of d2 at a time.
+template <std::size_t Lanes>
+[[gnu::always_inline]] inline std::uint64_t Generator::scan(std::span<const Line> lines,
+                                                            std::uint64_t d2) {
+  using Vec = typename Words<Lanes>::Vec;
+  constexpr std::uint64_t kWidth = 64 * Lanes;
   // While every key stays in its stretch, that is while d2 < steady_end, key
   // k's slot is d2 + offsets[k].
-  const std::span<std::uint64_t> offsets(offsets_.data(), bucket.size);
+  const std::span<std::uint64_t> offsets(offsets_.data(), lines.size());
   std::uint64_t steady_end = 0;
-  const auto seek = [&](std::uint64_t d2) {
+  const auto seek = [&](std::uint64_t from) {
     steady_end = n_;
     for (std::size_t k = 0; k < lines.size(); ++k) {
-      const std::size_t stretch = stretch_of(lines[k], d2);
+      const std::size_t stretch = stretch_of(lines[k], from);
       offsets[k] = lines[k].offset[stretch];
       steady_end = std::min(steady_end, lines[k].end[stretch]);
     }
   };
   const std::uint64_t* const occupied = occupied_.data();
+  seek(d2);
+  while (d2 < n_) {
+    // Bit i of `any_taken` (lane i / 64): some key's slot at d2 + i is taken,
+    // or d2 + i >= N.
+    Vec any_taken{};
+    std::size_t blocked = lines.size();
+    if (d2 + kWidth <= steady_end) {
+      for (std::size_t k = 0; k < lines.size(); ++k) {
+        Vec taken;
+        taken_bits<Lanes>(taken, occupied, d2 + offsets[k]);
+        if (all_taken<Lanes>(taken)) {
+          blocked = k;
+          break;
+        }
+        any_taken |= taken;
+      }
+    } else {
+      for (std::size_t k = 0; k < lines.size(); ++k) {
+        Vec taken;
+        for (std::size_t i = 0; i < Lanes; ++i) taken[i] = ~free_mask(lines[k], d2 + 64 * i);
+        if (all_taken<Lanes>(taken)) {
+          blocked = k;
+          break;
+        }
+        any_taken |= taken;
+      }
+    }
+    if (blocked < lines.size()) {
+      // Key k's slot is taken at every one of these d2: it sits in a run of
+      // taken slots; skip to where its slot is free again.
+      d2 = next_free(lines[blocked], d2 + kWidth);
+      seek(d2);
+      continue;
+    }
+    if (!all_taken<Lanes>(any_taken)) {
+      std::size_t lane = 0;
+      while (any_taken[lane] == kAllBits) ++lane;
+      return d2 + 64 * lane + static_cast<std::uint64_t>(std::countr_one(any_taken[lane]));
+    }
+    d2 += kWidth;
+    if (d2 >= steady_end) seek(d2);
+  }
+  return n_;
+}
+
+std::uint64_t Generator::scan_narrow(std::span<const Line> lines, std::uint64_t d2) {
+  return scan<2>(lines, d2);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) std::uint64_t Generator::scan_wide(std::span<const Line> lines,
+                                                                   std::uint64_t d2) {
+  return scan<4>(lines, d2);
+}
+#else
+std::uint64_t Generator::scan_wide(std::span<const Line> lines, std::uint64_t d2) {
+  return scan<2>(lines, d2);
+}
+#endif
+
+bool Generator::place_bucket(const Bucket& bucket) {
+  const std::span<const BucketKey> keys(keys_.data() + bucket.begin, bucket.size);
+  const std::span<Line> lines(lines_.data(), bucket.size);
   for (std::uint32_t d1 = 0; d1 < n_; ++d1) {
     for (std::size_t k = 0; k < keys.size(); ++k) set_line(lines[k], keys[k], d1);
     if (keys.size() == 1) {
@@ -105,33 +194,9 @@ bool Generator::place_bucket(const Bucket& bucket) {
       continue;
     }
     std::uint64_t d2 = 0;
-    seek(d2);
-    while (d2 < n_) {
-      // Bit i of `all_free` (lane i / 64): every key's slot at d2 + i is free.
-      Words2 all_free = {kAllBits, kAllBits};
-      const bool steady = d2 + 128 <= steady_end;
-      std::size_t k = 0;
-      for (; k < lines.size(); ++k) {
-        const Words2 free = steady ? free_bits_128(occupied, d2 + offsets[k])
-                                   : Words2{free_mask(lines[k], d2), free_mask(lines[k], d2 + 64)};
-        if (is_zero(free)) break;
-        all_free &= free;
-        if (is_zero(all_free)) break;
-      }
-      if (k < lines.size() && !is_zero(all_free)) {
-        // Key k's slot is taken at all 128: it sits in a run of taken slots;
-        // skip to where its slot is free again.
-        d2 = next_free(lines[k], d2 + 128);
-        seek(d2);
-        continue;
-      }
-      if (is_zero(all_free)) {
-        d2 += 128;
-        if (d2 >= steady_end) seek(d2);
-        continue;
-      }
-      d2 += all_free[0] != 0 ? static_cast<std::uint64_t>(std::countr_zero(all_free[0]))
-                             : 64 + static_cast<std::uint64_t>(std::countr_zero(all_free[1]));
+    for (;;) {
+      d2 = wide_scan_ ? scan_wide(lines, d2) : scan_narrow(lines, d2);
+      if (d2 >= n_) break;
       std::uint64_t next_d2 = 0;
       if (claim(keys, lines, d2, next_d2)) {
         disps_[bucket.index] = {d1, static_cast<std::uint32_t>(d2)};
@@ -139,12 +204,11 @@ bool Generator::place_bucket(const Bucket& bucket) {
       }
       if (next_d2 == kNone) return false;
       d2 = next_d2;
-      seek(d2);
     }
     // A pair of keys that share their slot under every pair can never be
     // placed; looking for one once d1 = 0 has failed spares the other N - 1
     // sweeps, which would all fail.
-    if (d1 == 0 && keys.size() >= 2 && has_inseparable_keys(keys)) return false;
+    if (d1 == 0 && has_inseparable_keys(keys)) return false;
   }
   return false;
 }

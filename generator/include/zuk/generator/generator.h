@@ -100,9 +100,14 @@ using Buffer = std::vector<T, UninitializedAllocator<T>>;
 // nothing after the first attempt.
 class Generator {
  public:
+  // How the search looks at the occupancy of many slots at once: with the
+  // widest vectors the processor offers, or with the baseline instruction set
+  // only. Both find the same tables; `portable` is there to test that.
+  enum class Scan { fastest, portable };
+
   // Room for `n` entries. More entries than 32-bit slot numbers can address
   // cannot be solved, and stop with `kFailedToSolve`.
-  explicit Generator(std::size_t n);
+  explicit Generator(std::size_t n, Scan scan = Scan::fastest);
 
   // Starts a new attempt with one `Hashes` per entry, in entry order;
   // `hashes.size()` must be the `n` the generator was made for.
@@ -175,6 +180,10 @@ class Generator {
 
   // Placement, in placement.cpp.
   bool place_bucket(const Bucket& bucket);
+  template <std::size_t Lanes>
+  std::uint64_t scan(std::span<const Line> lines, std::uint64_t d2);
+  std::uint64_t scan_narrow(std::span<const Line> lines, std::uint64_t d2);
+  std::uint64_t scan_wide(std::span<const Line> lines, std::uint64_t d2);
   void set_line(Line& line, const BucketKey& key, std::uint32_t d1) const;
   bool claim(std::span<const BucketKey> keys, std::span<Line> lines, std::uint64_t d2,
              std::uint64_t& next_d2);
@@ -199,6 +208,7 @@ class Generator {
   internal::Divisor slot_divisor_;
   internal::Divisor bucket_divisor_;
   std::uint32_t signature_mask_;
+  bool wide_scan_;
   // Every key: in entry order after a reset, grouped by bucket once an
   // attempt has started.
   internal::Buffer<BucketKey> keys_;
