@@ -98,7 +98,8 @@ bool Grammar::parse_assoc_rest(Bound min, Restrictions r, std::uint32_t first, E
       return fail_at(std::string(messages::kChainedComparison), op_span, op_span);
     }
     if (op->kind == OpKind::Cast) {
-      if (!parse_type_no_plus()) return false;
+      const std::uint32_t type_first = c_.pos();
+      if (!parse_type_no_plus()) return explain_cast_generics(type_first);
       lhs = Expr{add_other(first), Shape::Plain, false};
       continue;
     }
@@ -120,6 +121,25 @@ bool Grammar::parse_assoc_rest(Bound min, Restrictions r, std::uint32_t first, E
     const bool has_let = op->kind == OpKind::LazyAnd && (lhs.has_let || rhs.has_let);
     lhs = Expr{add_other(first), shape, has_let};
   }
+}
+
+// After a failed cast type: `x as u8 < y` fails because rustc reads the `<`
+// as the start of generic arguments, which deserves saying.
+bool Grammar::explain_cast_generics(std::uint32_t type_first) {
+  if (error_ && error_->message == messages::kNestsTooDeeply) return false;
+  Cursor scan(c_.stream(), type_first, c_.stream().size(), kCallSite, Delimiter::None);
+  std::string type_name;
+  while (at_path_ident(scan) || scan.spells("::")) {
+    type_name += scan.spells("::") ? "::" : std::string(scan.text());
+    scan.bump(scan.spells("::") ? 2 : 1);
+  }
+  const Op op = scan.op();
+  if (type_name.empty() || (op != "<" && op != "<<")) return false;
+  const SpanId at = scan.span();
+  error_ = Error{"`" + op.str() + "` is interpreted as a start of generic arguments for `" +
+                     type_name + "`, not " + (op == "<" ? "a comparison" : "a shift"),
+                 at, at};
+  return false;
 }
 
 // `a..b`, `a..`, `a..=b` after the operator. Ranges do not associate: the

@@ -69,6 +69,10 @@ TEST(ParserMessages, ErrorsOfAnExpressionDue) {
       {"(1 {b})", messages::kExpectedComma, "{"},
       {"a < b < c", messages::kChainedComparison, "<"},
       {"a..=", messages::kRangeWithoutEnd, "..="},
+      {"x as u8 < y",
+       "`<` is interpreted as a start of generic arguments for `u8`, not a comparison", "<"},
+      {"x as a::B << 2",
+       "`<<` is interpreted as a start of generic arguments for `a::B`, not a shift", "<"},
   };
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.source);
