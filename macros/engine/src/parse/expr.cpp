@@ -2,6 +2,7 @@
 #include <array>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "parse/grammar.h"
 #include "parse/token_set.h"
@@ -71,6 +72,13 @@ bool Grammar::parse_expr_res(Restrictions r, Expr& out) {
 bool Grammar::parse_assoc(Bound min, Restrictions r, std::uint32_t first, Expr& out) {
   const Nesting nesting(depth_);
   if (too_deep()) return false;
+  const Restrictions outer = std::exchange(dynamic_, r);
+  const bool ok = parse_assoc_scoped(min, r, first, out);
+  dynamic_ = outer;
+  return ok;
+}
+
+bool Grammar::parse_assoc_scoped(Bound min, Restrictions r, std::uint32_t first, Expr& out) {
   // A leading range takes the rest of the operand and ends the loop, as in
   // rustc: `..a = b` is not an assignment.
   if (is_range_op(c_.op())) return parse_prefix_range(r, first, out);

@@ -129,6 +129,14 @@ bool Grammar::parse_for_lifetimes() {
     if (eat_generic_close()) return true;
     if (!c_.lifetime()) return fail_expected("lifetime");
     c_.bump(2);
+    if (c_.eat_op(":")) {
+      // `for<'a: 'b>`: rustc's parser takes bounds here (the compiler does
+      // not).
+      while (c_.lifetime()) {
+        c_.bump(2);
+        if (!c_.eat_punct('+')) break;
+      }
+    }
     if (eat_generic_close()) return true;
     if (!c_.eat_punct(',')) return fail_expected("`,` or `>`");
   }

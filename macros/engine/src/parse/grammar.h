@@ -110,6 +110,7 @@ class Grammar {
   bool parse_expr(Expr& out);
   bool parse_expr_res(Restrictions r, Expr& out);
   bool parse_assoc(Bound min, Restrictions r, std::uint32_t first, Expr& out);
+  bool parse_assoc_scoped(Bound min, Restrictions r, std::uint32_t first, Expr& out);
   bool parse_assoc_rest(Bound min, Restrictions r, std::uint32_t first, Expr& lhs);
   bool explain_cast_generics(std::uint32_t type_first);
   bool parse_range_rest(const BinaryOp& op, SpanId op_span, Restrictions r, std::uint32_t first,
@@ -236,6 +237,11 @@ class Grammar {
   // the bounds (anywhere else a `:` after `fn(..)` reads as a misspelled
   // `->`).
   bool where_bounded_type_ = false;
+  // The restrictions of the innermost expression being read, as rustc keeps
+  // them in its parser state: a block does not reset them, and the
+  // operators after a macro statement are read under them
+  // (`if { m!() + S {} } {}` has no struct literal).
+  Restrictions dynamic_;
   // Element ids of arrays being read; nested arrays stack on top.
   std::vector<NodeId> scratch_;
 };

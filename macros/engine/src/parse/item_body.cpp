@@ -219,8 +219,13 @@ bool Grammar::parse_impl() {
     after_bang.bump();
     if (can_begin_type(after_bang)) return fail_unstable("negative impl");
   }
+  const bool parenthesised = c_.group(Delimiter::Parenthesis);
   if (!parse_type()) return false;
-  if (c_.eat_keyword("for") && !parse_type()) return false;
+  if (c_.keyword("for")) {
+    if (!type_was_path_ || parenthesised) return fail("expected a trait, found type");
+    c_.bump();
+    if (!parse_type()) return false;
+  }
   if (!parse_where_clause()) return false;
   return parse_items_in_braces(ItemContext::Impl);
 }

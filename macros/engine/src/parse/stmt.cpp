@@ -101,11 +101,13 @@ bool Grammar::parse_stmt_macro(std::uint32_t first, bool& needs_separator) {
   const Op next = c_.op();
   if ((braces && next != "." && next != "?") || next == ";") return true;
   Expr e{add_other(first), Shape::Plain, false};
-  if (!parse_postfix(Restrictions{}, first, e)) return false;
-  if (!parse_assoc_rest(Bound{}, Restrictions{}, first, e)) return false;
-  // rustc continues a macro statement's operators twice, the second time as
-  // for any statement that begins with a path: `m![] .. a = b` is taken
-  // although `x .. a = b` is not.
+  // rustc continues a macro statement's operators twice: first under the
+  // restrictions around the block (`if { m!() + S {} } {}` has no struct
+  // literal), then as for any statement that begins with a path:
+  // `m![] .. a = b` is taken although `x .. a = b` is not.
+  const Restrictions around{dynamic_.no_struct, dynamic_.stmt_expr, false};
+  if (!parse_postfix(around, first, e)) return false;
+  if (!parse_assoc_rest(Bound{}, around, first, e)) return false;
   if (!parse_assoc_rest(Bound{}, Restrictions{false, true, false}, first, e)) return false;
   needs_separator = true;
   return true;
