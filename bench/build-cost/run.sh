@@ -68,7 +68,7 @@ measure() { # crate
   if command -v hyperfine >/dev/null; then
     hyperfine --style basic --runs "$runs" --export-json "$work/$1.json" \
       --prepare "touch $dir/src/lib.rs" "cd $work && cargo build -q --release -p $1" >&2
-    python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results'][0]; print(f\"{r['mean']:.3f} {r['stddev']:.3f}\")" \
+    python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results'][0]; print(f\"{r['mean']:.3f} {r['stddev'] or 0:.3f}\")" \
       "$work/$1.json"
   else
     local total=0 start end

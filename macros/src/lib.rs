@@ -8,6 +8,9 @@
 
 mod abi;
 mod adapter;
+mod engine;
+mod input;
+mod output;
 
 use proc_macro::TokenStream;
 

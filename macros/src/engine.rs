@@ -1,0 +1,66 @@
+//! The engine's call and the ownership of its answer.
+
+use crate::abi::{self, MacroKind, ZukOutput, ZukToken};
+use crate::adapter::internal_fault;
+
+/// The engine's answer, freed when dropped, whichever way the conversion ends.
+pub struct Expansion(ZukOutput);
+
+pub enum EngineResult<'a> {
+    Tokens(&'a [ZukToken], &'a str),
+    Stop(&'a str),
+}
+
+impl Expansion {
+    pub fn run(kind: MacroKind, records: &[ZukToken], text: &str) -> Self {
+        // SAFETY: both pointer/length pairs come from live slices that outlive
+        // the call; the engine only reads them and catches every C++ exception
+        // before returning.
+        let output = unsafe {
+            abi::zuk_expand(
+                kind as u32,
+                records.as_ptr(),
+                records.len(),
+                text.as_ptr(),
+                text.len(),
+            )
+        };
+        Expansion(output)
+    }
+
+    pub fn result(&self) -> EngineResult<'_> {
+        let out = &self.0;
+        let text = if out.text_len == 0 {
+            &[][..]
+        } else {
+            // SAFETY: a non-empty text is `text_len` bytes the engine owns
+            // until `zuk_output_free`, which only `drop` calls.
+            unsafe { std::slice::from_raw_parts(out.text, out.text_len) }
+        };
+        let Ok(text) = std::str::from_utf8(text) else {
+            internal_fault(format_args!("text is not UTF-8"))
+        };
+        match out.status {
+            abi::STATUS_STOP => EngineResult::Stop(text),
+            abi::STATUS_TOKENS => {
+                let tokens = if out.token_count == 0 {
+                    &[][..]
+                } else {
+                    // SAFETY: as for the text: `token_count` records, owned by
+                    // the engine until `drop`.
+                    unsafe { std::slice::from_raw_parts(out.tokens, out.token_count) }
+                };
+                EngineResult::Tokens(tokens, text)
+            }
+            other => internal_fault(format_args!("unknown status {other}")),
+        }
+    }
+}
+
+impl Drop for Expansion {
+    fn drop(&mut self) {
+        // SAFETY: the output came from `zuk_expand` and is freed exactly once;
+        // no slice borrowed from it outlives `self`.
+        unsafe { abi::zuk_output_free(&mut self.0) };
+    }
+}
