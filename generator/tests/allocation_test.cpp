@@ -16,15 +16,39 @@ namespace {
 std::size_t allocations = 0;
 }  // namespace
 
+// Every form that a program may replace and that pairs with the others,
+// so that memory from one is never freed by a form left to the library.
 void* operator new(std::size_t size) {
   ++allocations;
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t& /*unused*/) noexcept {
+  ++allocations;
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+  return operator new(size, tag);
+}
 void operator delete(void* p) noexcept {
   std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t /*unused*/) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t /*unused*/) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t& /*unused*/) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t& /*unused*/) noexcept {
   std::free(p);
 }
 

@@ -110,5 +110,35 @@ TEST(Equivalence, BentHashes) {
   EXPECT_GT(totals.needing_more_candidates, 10U);
 }
 
+// The baseline-instruction scan, which processors without AVX2 take, must
+// find the same tables as the one this machine picks.
+template <class Entry, class HashFn>
+HashState generate_portably(const std::vector<Entry>& entries, HashFn hash_fn) {
+  Generator generator(entries.size(), Generator::Scan::portable);
+  CandidateStream stream;
+  for (;;) {
+    const std::uint64_t key = stream.next();
+    generator.reset_with([&](std::size_t i) { return hash_fn(entries[i], key); });
+    if (generator.try_generate_hash()) return std::move(generator).into_state(key);
+  }
+}
+
+TEST(Equivalence, PortableScanFindsTheSameTables) {
+  const auto near_wrap = [](const std::uint64_t& entry, std::uint64_t hash_key) {
+    Hashes h = hash(entry, hash_key);
+    h.f2 = 0xffffffff - (h.f2 % 6000);
+    return h;
+  };
+  for (const std::size_t n : {0, 1, 6, 25, 100, 1000, 4999, 20000}) {
+    SCOPED_TRACE(n);
+    const auto texts = testing::numbered_keys(n);
+    EXPECT_EQ(generate_portably(texts, kKeyHash),
+              generate_hash(std::span<const std::string>(texts)));
+    const auto integers = testing::random_integer_keys(n, n + 3);
+    EXPECT_EQ(generate_portably(integers, near_wrap),
+              generate_hash_with_hash_fn(std::span<const std::uint64_t>(integers), near_wrap));
+  }
+}
+
 }  // namespace
 }  // namespace zuk
