@@ -6,12 +6,16 @@ use crate::adapter::internal_fault;
 /// The engine's answer, freed when dropped, whichever way the conversion ends.
 pub struct Expansion(ZukOutput);
 
+/// What the engine answered, borrowed from its `Expansion`.
 pub enum EngineResult<'a> {
+    /// The output records and the texts they point into.
     Tokens(&'a [ZukToken], &'a str),
+    /// The invocation ends without output, with this message.
     Stop(&'a str),
 }
 
 impl Expansion {
+    /// Runs the engine's pipeline for `kind` over the input records.
     pub fn run(kind: MacroKind, records: &[ZukToken], text: &str) -> Self {
         // SAFETY: both pointer/length pairs come from live slices that outlive
         // the call; the engine only reads them and catches every C++ exception
@@ -28,6 +32,7 @@ impl Expansion {
         Expansion(output)
     }
 
+    /// The answer; an answer the adapter cannot read is an internal fault.
     pub fn result(&self) -> EngineResult<'_> {
         let out = &self.0;
         let text = if out.text_len == 0 {
