@@ -25,7 +25,7 @@ static VALUES: Map<&str, Value> = zuk_map! {
     "raw identifier" => Value { n: r#match, name: stringify!(r#match) },
     "if" => Value { n: if r#match > 5 { 3 } else { 0 }, name: concat!("th", "ree") },
     "match" => Value { n: match 4u8 { 4 => 4, _ => 0 }, name: "four" },
-    "block" => Value { n: { let x = 5; x }, name: "five" },
+    "block" => Value { n: { let x = 2; x + 3 }, name: "five" },
     "index" => Value { n: [0, 6, 0][1], name: "six" },
     "macro" => Value { n: double!(4), name: "eight" },
     "cast" => Value { n: -1i8 as u8 as u32, name: "two five five" },
