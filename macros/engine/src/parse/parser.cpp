@@ -18,26 +18,46 @@ Parser::Parser(const TokenStream& stream) : stream_(&stream) {
   position_ = top_level(stream, 0).pos();
 }
 
+// `position_` is always past any empty invisible groups, so the next tree
+// starts at it.
 bool Parser::at_end() const {
-  return top_level(*stream_, position_).at_end();
+  return position_ >= stream_->size();
 }
 
 std::uint32_t Parser::position() const {
-  return top_level(*stream_, position_).pos();
+  return position_;
 }
 
+// Plain tokens step by one; only groups need the cursor's walk (a group is
+// one tree, and empty invisible groups are skipped).
 const Token* Parser::peek(std::size_t ahead) const {
-  return top_level(*stream_, position_).peek(ahead);
+  const std::vector<Token>& tokens = stream_->tokens;
+  std::uint32_t index = position_;
+  for (; ahead > 0 && index < tokens.size(); --ahead) {
+    if (tokens[index].kind == TokenKind::Open || index + 1 >= tokens.size() ||
+        tokens[index + 1].kind == TokenKind::Open) {
+      return top_level(*stream_, index).peek(ahead);
+    }
+    ++index;
+  }
+  return index < tokens.size() ? &tokens[index] : nullptr;
 }
 
 void Parser::bump() {
+  const std::vector<Token>& tokens = stream_->tokens;
+  if (position_ >= tokens.size()) return;
+  if (tokens[position_].kind != TokenKind::Open &&
+      (position_ + 1 >= tokens.size() || tokens[position_ + 1].kind != TokenKind::Open)) {
+    ++position_;
+    return;
+  }
   internal::Cursor cursor = top_level(*stream_, position_);
   cursor.bump();
   position_ = cursor.pos();
 }
 
 SpanId Parser::span_of_next() const {
-  return top_level(*stream_, position_).span();
+  return at_end() ? kCallSite : stream_->tokens[position_].span;
 }
 
 namespace {
