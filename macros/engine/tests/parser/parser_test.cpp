@@ -168,6 +168,7 @@ TEST(ParserCursor, StopsBeforeWhatCannotContinueTheExpression) {
       {"f::<A, B>(c), d", ","}, {"m!(a, b) , c", ","}, {"a.. => b", "="},
       {"{ a } - 1 => 2", "="},  {"a as u8 => b", "="}, {"match x { a => b } => c", "="},
       {"S { a, b } , c", ","},  {"x.0.1 => y", "="},   {"'a: loop {} , x", ","},
+      {"1 {x}", "{"},           {"a ⟪⟫ , b", ","},
   };
   for (const auto& [source, next] : cases) {
     SCOPED_TRACE(source);
