@@ -108,6 +108,18 @@ bool Grammar::parse_assoc_rest(Bound min, Restrictions r, std::uint32_t first, E
     if (op->kind == OpKind::Cast) {
       const std::uint32_t type_first = c_.pos();
       if (!parse_type_no_plus()) return explain_cast_generics(type_first);
+      // rustc refuses a postfix operator on a cast even where an outer rule
+      // could take it: `|x| x as u8 (1)` is not a call of the closure.
+      const Op next = c_.op();
+      if (next == "." || next == "?" || c_.group(Delimiter::Parenthesis) ||
+          c_.group(Delimiter::Bracket)) {
+        return fail("casts cannot be followed by " +
+                    std::string(next == "."                        ? "a method call or field access"
+                                : next == "?"                      ? "`?`"
+                                : c_.group(Delimiter::Parenthesis) ? "a function call"
+                                                                   : "indexing") +
+                    "; put the cast in parentheses");
+      }
       lhs = Expr{add_other(first), Shape::Plain, false};
       continue;
     }
