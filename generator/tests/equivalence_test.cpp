@@ -60,6 +60,13 @@ TEST(Equivalence, KeyHashOverTextsBytesAndIntegers) {
   EXPECT_GT(totals.needing_more_candidates, 0U);
 }
 
+// Only a large table has long runs of taken slots late in the search, which
+// the search skips a word, and 64 words, at a time.
+TEST(Equivalence, LargeTable) {
+  Totals totals;
+  expect_same_as_reference(testing::numbered_keys(40000), kKeyHash, totals, "numbered texts");
+}
+
 // Many small lists: most of the failing attempts happen here.
 TEST(Equivalence, ManySmallLists) {
   Totals totals;

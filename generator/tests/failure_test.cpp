@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <variant>
@@ -68,22 +69,32 @@ TEST(FailureExit, AlikeButDifferentInputsAreSolved) {
 }
 
 TEST(FailureExit, EqualHashesOfDifferentInputsAreSolved) {
-  // Under the first candidates the hash sends entries 0 and 1, and 2 and 3,
-  // to the same values: every attempt fails until the hash tells them apart.
-  const std::vector<std::uint64_t> entries = random_integer_keys(40, 5);
+  // Under the first candidates the hash gives entries 0 and 1, and 2 and 3,
+  // the same values, or gives all entries those of entry 0: every attempt
+  // fails until the hash tells them apart.
+  const std::vector<std::uint64_t> entries = random_integer_keys(500, 5);
   CandidateStream stream;
   const std::vector<std::uint64_t> early = {stream.next(), stream.next(), stream.next()};
-  const auto hash_fn = [&](const std::uint64_t& entry, std::uint64_t hash_key) {
-    const bool is_early = std::find(early.begin(), early.end(), hash_key) != early.end();
-    if (is_early && (entry == entries[1] || entry == entries[3])) {
+  const auto is_early = [&early](std::uint64_t hash_key) {
+    return std::find(early.begin(), early.end(), hash_key) != early.end();
+  };
+  const auto pairs_alike = [&](const std::uint64_t& entry, std::uint64_t hash_key) {
+    if (is_early(hash_key) && (entry == entries[1] || entry == entries[3])) {
       return hash(entry == entries[1] ? entries[0] : entries[2], hash_key);
     }
     return hash(entry, hash_key);
   };
+  const auto all_alike = [&](const std::uint64_t& entry, std::uint64_t hash_key) {
+    return hash(is_early(hash_key) ? entries[0] : entry, hash_key);
+  };
   const std::span<const std::uint64_t> span(entries);
-  const HashState state = generate_hash_with_hash_fn(span, hash_fn);
-  EXPECT_GE(candidate_number(state.key), 4U);
-  EXPECT_EQ(reference_generate_hash(span, hash_fn), state);
+  for (const auto& hash_fn :
+       {std::function<Hashes(const std::uint64_t&, std::uint64_t)>(pairs_alike),
+        std::function<Hashes(const std::uint64_t&, std::uint64_t)>(all_alike)}) {
+    const HashState state = generate_hash_with_hash_fn(span, hash_fn);
+    EXPECT_GE(candidate_number(state.key), 4U);
+    EXPECT_EQ(reference_generate_hash(span, hash_fn), state);
+  }
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 // list alone.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <span>
@@ -231,7 +233,7 @@ class Generator {
 
 namespace internal {
 
-// Appends the hash input a value feeds into the key hash.
+// Collects the hash input a value feeds into the key hash.
 struct HashInputBytes {
   std::vector<std::uint8_t> bytes;
   void write(const std::uint8_t* data, std::size_t size) {
@@ -239,36 +241,46 @@ struct HashInputBytes {
   }
 };
 
-// Whether two entries feed the same bytes into the key hash: the exact test
-// behind equal `Hashes`. Entries that are not ZukHash compare with `==`.
-struct SameHashInput {
-  template <class Entry>
-  bool operator()(const Entry& a, const Entry& b) const {
-    if constexpr (ZukHash<Entry>) {
-      HashInputBytes first;
-      HashInputBytes second;
-      zuk_hash(a, first);
-      zuk_hash(b, second);
-      return first.bytes == second.bytes;
-    } else {
-      static_assert(std::equality_comparable<Entry>,
-                    "pass generate_hash_with_hash_fn a same-input predicate");
-      return a == b;
+// Whether two of `entries` with equal hashes have the same input, looking
+// only within `groups`: pairwise with `same_input`.
+template <class Entry, class SameInput>
+bool any_same_input(std::span<const Entry> entries,
+                    const std::vector<std::vector<std::uint32_t>>& groups, SameInput& same_input) {
+  for (const auto& group : groups) {
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      for (std::size_t j = i + 1; j < group.size(); ++j) {
+        if (same_input(entries[group[i]], entries[group[j]])) return true;
+      }
     }
   }
-};
+  return false;
+}
 
-}  // namespace internal
+// The same for entries that have a hash input: their bytes, sorted, so that
+// a hash that gives many entries equal values costs no more than a sort.
+template <ZukHash Entry>
+bool any_same_hash_input(std::span<const Entry> entries,
+                         const std::vector<std::vector<std::uint32_t>>& groups) {
+  std::vector<std::vector<std::uint8_t>> inputs;
+  for (const auto& group : groups) {
+    inputs.clear();
+    for (const std::uint32_t position : group) {
+      HashInputBytes input;
+      zuk_hash(entries[position], input);
+      inputs.push_back(std::move(input.bytes));
+    }
+    std::sort(inputs.begin(), inputs.end());
+    if (std::adjacent_find(inputs.begin(), inputs.end()) != inputs.end()) return true;
+  }
+  return false;
+}
 
-// The table for `entries` under the hash `hash_fn(entry, hash_key) -> Hashes`,
-// which is called once per entry and candidate, in entry order. Two entries
-// for which `same_input(a, b)` holds must hash equally under every key (they
-// can never be separated: the call stops with `kFailedToSolve`); for any
-// other pair, `hash_fn` must behave like a hash of distinct inputs, or the
-// search may never end.
-template <class Entry, class HashFn, class SameInput>
-HashState generate_hash_with_hash_fn(std::span<const Entry> entries, HashFn&& hash_fn,
-                                     SameInput&& same_input) {
+// The search over the candidate stream. `same_input_among(groups)` tells
+// whether two entries within one of the groups of equal hashes have the same
+// input.
+template <class Entry, class HashFn, class SameInputAmong>
+HashState generate(std::span<const Entry> entries, HashFn& hash_fn,
+                   SameInputAmong&& same_input_among) {
   Generator generator(entries.size());
   CandidateStream stream;
   bool inputs_checked = false;
@@ -281,25 +293,40 @@ HashState generate_hash_with_hash_fn(std::span<const Entry> entries, HashFn&& ha
     // succeeds at once never pays for the look.
     if (!inputs_checked) {
       inputs_checked = true;
-      for (const auto& group : generator.equal_hash_groups()) {
-        for (std::size_t i = 0; i < group.size(); ++i) {
-          for (std::size_t j = i + 1; j < group.size(); ++j) {
-            if (same_input(entries[group[i]], entries[group[j]])) {
-              stop(std::string(kFailedToSolve));
-            }
-          }
-        }
-      }
+      if (same_input_among(generator.equal_hash_groups())) stop(std::string(kFailedToSolve));
     }
   }
 }
 
-// As above, with entries the same input when their hash input bytes are
-// equal (ZukHash entries) or when they compare equal (others).
+}  // namespace internal
+
+// The table for `entries` under the hash `hash_fn(entry, hash_key) -> Hashes`,
+// which is called once per entry and candidate, in entry order. Two entries
+// for which `same_input(a, b)` holds must hash equally under every key: they
+// can never be separated, and the call stops with `kFailedToSolve`. For any
+// other pair `hash_fn` must behave like a hash of distinct inputs, or the
+// search may never end.
+template <class Entry, class HashFn, class SameInput>
+HashState generate_hash_with_hash_fn(std::span<const Entry> entries, HashFn&& hash_fn,
+                                     SameInput&& same_input) {
+  return internal::generate(entries, hash_fn, [&](const auto& groups) {
+    return internal::any_same_input(entries, groups, same_input);
+  });
+}
+
+// As above, with two entries the same input when they feed the same bytes
+// into the key hash (ZukHash entries) or compare equal (others).
 template <class Entry, class HashFn>
 HashState generate_hash_with_hash_fn(std::span<const Entry> entries, HashFn&& hash_fn) {
-  return generate_hash_with_hash_fn(entries, std::forward<HashFn>(hash_fn),
-                                    internal::SameHashInput{});
+  if constexpr (ZukHash<Entry>) {
+    return internal::generate(entries, hash_fn, [&](const auto& groups) {
+      return internal::any_same_hash_input(entries, groups);
+    });
+  } else {
+    static_assert(std::equality_comparable<Entry>,
+                  "entries without a hash input need a same-input predicate");
+    return generate_hash_with_hash_fn(entries, hash_fn, std::equal_to<>{});
+  }
 }
 
 // The table for `entries` under the key hash. Stops with `kFailedToSolve`
