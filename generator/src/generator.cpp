@@ -3,7 +3,6 @@
 #include "zuk/generator/generator.h"
 
 #include <algorithm>
-#include <numeric>
 #include <tuple>
 
 namespace zuk {
@@ -17,6 +16,7 @@ namespace {
 }  // namespace
 
 Generator::Generator(std::size_t n, Scan scan) {
+  // Slots are 32-bit remainders: no table has more than 2^32 - 1 of them.
   if (n > 0xffffffff) stop(std::string(kFailedToSolve));
   n_ = static_cast<std::uint32_t>(n);
   bucket_count_ = static_cast<std::uint32_t>((n + KEYS_PER_BUCKET - 1) / KEYS_PER_BUCKET);
@@ -49,8 +49,8 @@ Generator::Generator(std::size_t n, Scan scan) {
   slot_group_ends_.resize((n >> kSlotGroupShift) + 1);
   slot_group_.resize(std::min<std::size_t>(n, std::size_t{1} << kSlotGroupShift));
   disps_.assign(bucket_count_, {0, 0});
-  // Two words more than the slots need: the search reads up to 128 bits from
-  // any slot.
+  // Spare words past the last slot's: the search reads whole words beyond the
+  // slots it looks at.
   occupied_.assign((n + 63) / 64 + 2, 0);
   full_words_.assign((occupied_.size() + 63) / 64, 0);
   map_.resize(n);
@@ -97,12 +97,13 @@ HashState Generator::into_state(std::uint64_t key) && {
 // Sorts keys_ by bucket, each bucket's keys one run, so that placing a
 // bucket reads one run. The order of the keys within a run is of no
 // consequence: whether a pair fits a bucket, and which slot each key then
-// takes, does not depend on it. Moving each key straight
-// to its bucket would scatter N moves over N * 16 bytes, a cache miss each;
-// instead the keys are first sorted in place by group of 512 buckets (a few
-// hundred places written at once), then, group by group, by bucket within
-// the group's few kilobytes. `reset` has already counted the keys of each
-// group.
+// takes, does not depend on it.
+//
+// Moving each key straight to its bucket would scatter N moves over N * 16
+// bytes, a cache miss each; instead the keys are first sorted in place by
+// group of 512 buckets (a few hundred places written at once), then, group
+// by group, by bucket within the group's few kilobytes. `reset` has already
+// counted the keys of each group.
 void Generator::fill_buckets() {
   std::uint32_t start = 0;
   for (std::size_t group = 0; group < group_starts_.size(); ++group) {
