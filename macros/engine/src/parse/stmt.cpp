@@ -137,7 +137,8 @@ bool Grammar::at_item_start() const {
   const bool closure_next = next == "|" || next == "||" || c_.keyword("move", 1);
   if (word == "static") return !closure_next && !c_.keyword("async", 1);
   if (word == "const") {
-    return !c_.group(Delimiter::Brace, 1) && !closure_next && !c_.keyword("async", 1);
+    return at_fn_start() ||
+           (!c_.group(Delimiter::Brace, 1) && !closure_next && !c_.keyword("async", 1));
   }
   if (word == "unsafe") return !c_.group(Delimiter::Brace, 1);
   if (word == "async") {
