@@ -14,8 +14,8 @@
 namespace zuk {
 namespace {
 
+// How many of the lists compared needed more than the first candidate.
 struct Totals {
-  std::size_t lists = 0;
   std::size_t needing_more_candidates = 0;
 };
 
@@ -29,7 +29,6 @@ void expect_same_as_reference(const std::vector<Entry>& entries, HashFn hash_fn,
   ASSERT_TRUE(reference.has_value());
   ASSERT_EQ(fast, *reference);
   testing::expect_valid_table(span, hash_fn, fast);
-  ++totals.lists;
   if (fast.key != CandidateStream().next()) ++totals.needing_more_candidates;
 }
 
