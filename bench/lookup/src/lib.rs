@@ -4,20 +4,6 @@ pub mod keys;
 
 include!(concat!(env!("OUT_DIR"), "/tables.rs"));
 
-/// The table of `size` entries.
-///
-/// # Panics
-///
-/// For a size not in [`keys::SIZES`].
-pub fn table(size: usize) -> &'static zuk::Map<&'static str, u32> {
-    match size {
-        16 => &MAP_16,
-        1_000 => &MAP_1000,
-        100_000 => &MAP_100000,
-        _ => panic!("no table of {size} keys"),
-    }
-}
-
 /// Query strings stored back to back in one buffer, as text read from a
 /// file or a request would be.
 pub struct Queries {
