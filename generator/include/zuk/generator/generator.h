@@ -12,6 +12,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -269,8 +270,16 @@ bool any_same_hash_input(std::span<const Entry> entries,
       zuk_hash(entries[position], input);
       inputs.push_back(std::move(input.bytes));
     }
-    std::sort(inputs.begin(), inputs.end());
-    if (std::adjacent_find(inputs.begin(), inputs.end()) != inputs.end()) return true;
+    // Shorter inputs first, equal lengths by their bytes: any order that puts
+    // equal inputs side by side serves.
+    const auto before = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+      if (a.size() != b.size()) return a.size() < b.size();
+      return !a.empty() && std::memcmp(a.data(), b.data(), a.size()) < 0;
+    };
+    std::sort(inputs.begin(), inputs.end(), before);
+    for (std::size_t i = 1; i < inputs.size(); ++i) {
+      if (!before(inputs[i - 1], inputs[i])) return true;
+    }
   }
   return false;
 }
