@@ -26,13 +26,13 @@ class ReferenceGenerator {
     std::vector<std::uint32_t> keys;
   };
 
-  explicit ReferenceGenerator(std::size_t n) : n_(n) {
-    const std::size_t b = (n + KEYS_PER_BUCKET - 1) / KEYS_PER_BUCKET;
+  explicit ReferenceGenerator(std::size_t n)
+      : n_(n),
+        disps_((n + KEYS_PER_BUCKET - 1) / KEYS_PER_BUCKET, {0, 0}),
+        map_(n, std::nullopt),
+        stamps_(n, 0) {
     hashes_.reserve(n);
-    for (std::size_t i = 0; i < b; ++i) buckets_.push_back({i, {}});
-    disps_.assign(b, {0, 0});
-    map_.assign(n, std::nullopt);
-    stamps_.assign(n, 0);
+    for (std::size_t i = 0; i < disps_.size(); ++i) buckets_.push_back({i, {}});
   }
 
   void reset(std::span<const Hashes> hashes) {
