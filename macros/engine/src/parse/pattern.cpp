@@ -212,11 +212,18 @@ bool Grammar::parse_struct_pattern_body() {
     const bool numeric =
         c_.literal() && c_.text().find_first_not_of("0123456789") == std::string_view::npos;
     if (c_.keyword("ref") || c_.keyword("mut")) {
-      if (c_.eat_keyword("ref"))
+      if (c_.eat_keyword("ref")) {
         c_.eat_keyword("mut");
-      else
+      } else {
         c_.bump();
-      if (!expect_ident()) return false;
+      }
+      const bool index =
+          c_.literal() && c_.text().find_first_not_of("0123456789") == std::string_view::npos;
+      if (index) {
+        c_.bump();  // `S { mut 0 }`: rustc's parser takes it, the compiler does not
+      } else if (!expect_ident()) {
+        return false;
+      }
     } else if ((at_plain_ident(c_) || numeric) && c_.op(1) == ":") {
       c_.bump(2);
       if (!parse_pattern(TopAlt::Yes)) return false;
