@@ -153,10 +153,15 @@ fn writes_out(records: &[ZukToken], index: usize) -> bool {
         return false;
     }
     match record.kind {
-        abi::TOKEN_IDENT | abi::TOKEN_LITERAL => true,
+        abi::TOKEN_IDENT => true,
+        // A literal given as source text may not read back as one token
+        // (`-1i32` is two); the other forms are written by `write_literal`.
+        abi::TOKEN_LITERAL => record.flags != abi::LITERAL_SOURCE,
         abi::TOKEN_OPEN => record.whole_span == 0 && record.delimiter != abi::DELIM_NONE,
-        // Joint punctuation is written right before the next character; that
-        // must be punctuation too, and the pair must not open a comment.
+        // A quote only exists as the start of a lifetime. Joint punctuation
+        // is written right before the next character; that must be
+        // punctuation too, and the pair must not open a comment.
+        abi::TOKEN_PUNCT if record.punct == u32::from('\'') => false,
         abi::TOKEN_PUNCT => {
             record.spacing == 0
                 || records.get(index + 1).is_some_and(|next| {
@@ -205,25 +210,15 @@ fn write_out(records: &[ZukToken], text: &str) -> String {
 
 /// Appends the source of the literal that `make_literal` would make.
 fn write_literal(form: u8, text: &str, source: &mut String) {
-    let suffix = match form {
-        abi::LITERAL_U64 => "u64",
-        abi::LITERAL_U32 => "u32",
-        abi::LITERAL_USIZE => "usize",
-        abi::LITERAL_SOURCE => {
-            source.push_str(text);
-            return;
-        }
-        _ => {
-            write!(source, "{}", make_literal(form, text))
-                .expect("writing to a String cannot fail");
-            return;
-        }
+    // Integers are printed from their value, as `Literal::u64_suffixed` and
+    // its kin print them, without interning a symbol for each.
+    let written = match form {
+        abi::LITERAL_U64 => write!(source, "{}u64", digits::<u64>(text)),
+        abi::LITERAL_U32 => write!(source, "{}u32", digits::<u32>(text)),
+        abi::LITERAL_USIZE => write!(source, "{}usize", digits::<usize>(text)),
+        _ => write!(source, "{}", make_literal(form, text)),
     };
-    if text.is_empty() || !text.bytes().all(|byte| byte.is_ascii_digit()) {
-        internal_fault(format_args!("integer literal {text:?}"));
-    }
-    source.push_str(text);
-    source.push_str(suffix);
+    written.expect("writing to a String cannot fail");
 }
 
 fn punct_char(record: &ZukToken) -> char {
@@ -260,13 +255,15 @@ fn text_of<'a>(text: &'a str, record: &ZukToken) -> &'a str {
     }
 }
 
-fn make_literal(form: u8, text: &str) -> Literal {
-    fn digits<T: std::str::FromStr>(text: &str) -> T {
-        match text.parse() {
-            Ok(value) => value,
-            Err(_) => internal_fault(format_args!("integer literal {text:?}")),
-        }
+/// The value of an integer literal's decimal digits.
+fn digits<T: std::str::FromStr>(text: &str) -> T {
+    match text.parse() {
+        Ok(value) => value,
+        Err(_) => internal_fault(format_args!("integer literal {text:?}")),
     }
+}
+
+fn make_literal(form: u8, text: &str) -> Literal {
     match form {
         abi::LITERAL_STRING => Literal::string(text),
         abi::LITERAL_U64 => Literal::u64_suffixed(digits(text)),
