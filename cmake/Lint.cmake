@@ -15,3 +15,13 @@ if(ZUK_CARGO_TESTS)
            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   set_tests_properties(clippy PROPERTIES TIMEOUT 3600 RUN_SERIAL TRUE)
 endif()
+
+find_program(CLANG_TIDY NAMES clang-tidy clang-tidy-14)
+if(CLANG_TIDY)
+  add_test(NAME clang_tidy
+           COMMAND ${PROJECT_SOURCE_DIR}/cmake/check-tidy.sh ${CLANG_TIDY} ${CMAKE_BINARY_DIR}
+           WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  set_tests_properties(clang_tidy PROPERTIES TIMEOUT 1800)
+else()
+  message(WARNING "clang-tidy not found (Debian: clang-tidy); the lint check is not run")
+endif()

@@ -57,7 +57,7 @@ bool Grammar::parse_type_common(bool allow_plus) {
         c_.leave_partly_read(outer, leftover_);
       }
     }
-  } else if (op == "!") {
+  } else if (op == "!" || c_.keyword("_")) {
     c_.bump();
   } else if (op == "*") {
     c_.bump();
@@ -73,8 +73,6 @@ bool Grammar::parse_type_common(bool allow_plus) {
   } else if (op == "?" || (c_.lifetime() && c_.op(2) == "+")) {
     type_was_path_ = false;
     return parse_bounds(allow_plus);
-  } else if (c_.keyword("_")) {
-    c_.bump();
   } else if (c_.keyword("impl") || c_.keyword("dyn")) {
     c_.bump();
     // Bounds are read greedily; in a context that takes no `+`, more than

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs clang-tidy (config: .clang-tidy) over every tracked C++ source of the
+# product, with the compile commands of the given build folder.
+set -euo pipefail
+clang_tidy=$1
+build_dir=$2
+mapfile -t files < <(git ls-files -- 'generator/src/*.cpp' 'macros/engine/src/*.cpp' 'tools/*.cpp')
+jobs=$(nproc)
+printf '%s\n' "${files[@]}" |
+  xargs -P "$jobs" -n 4 "$clang_tidy" -p "$build_dir" --quiet 2>/dev/null
+echo "clang-tidy: ${#files[@]} files clean"
