@@ -94,6 +94,9 @@ fn signed_keys_written_as_bit_patterns() {
     // Compiled as written, `128i8` is -128 and `0xFFFFi16` is -1: the table
     // must hold the same values.
     check_keys!(i8: [(128i8), (255i8), (0x7Fi8)], misses: [-127, 1]);
+    // Negating a bit pattern wraps like the compiled program: `-200i8` is
+    // -(-56) = 56 and `-129i8` is -(-127) = 127.
+    check_keys!(i8: [(-200i8), (-129i8), (-128i8)], misses: [-56, -127, 0]);
     check_keys!(i16: [(0xFFFFi16), (32768i16)], misses: [1]);
     check_keys!(i64: [(0xFFFF_FFFF_FFFF_FFFFi64)], misses: [0]);
     check_keys!(i128: [(0x8000_0000_0000_0000_0000_0000_0000_0000i128)], misses: [0]);
