@@ -13,13 +13,6 @@ namespace zuk {
 
 namespace internal {
 
-Decoded Lexer::at(std::size_t pos) const {
-  if (pos >= src_.size()) return {kEof, 0};
-  const auto byte = static_cast<unsigned char>(src_[pos]);
-  if (byte < 0x80) return {byte, 1};
-  return decode_utf8(src_, pos);
-}
-
 void Lexer::fail(std::string message, std::size_t begin, std::size_t end) {
   const SpanId id = span(begin, end);
   out_.error = Error{std::move(message), id, id};
@@ -221,7 +214,22 @@ void Lexer::run() {
       case '\v':
       case '\f':
       case '\r':
+        // Whitespace comes in runs (indentation, ` => `); eating the run
+        // here saves a trip through the dispatch per character.
         ++pos_;
+        while (pos_ < src_.size() && is_ascii_whitespace(src_[pos_])) ++pos_;
+        break;
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9':
+        number();
         break;
       case '/':
         if (pos_ + 1 < src_.size() && src_[pos_ + 1] == '/') {
@@ -262,9 +270,7 @@ void Lexer::run() {
         prefixed();
         break;
       default:
-        if (c >= '0' && c <= '9') {
-          number();
-        } else if (is_punct_char(c)) {
+        if (is_punct_char(c)) {
           punct();
         } else {
           other();

@@ -58,6 +58,11 @@ inline bool is_punct_char(char c) {
   }
 }
 
+// The ASCII characters of Pattern_White_Space.
+inline bool is_ascii_whitespace(char c) {
+  return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
 // Scans valid UTF-8 source left to right in one pass, pushing tokens into
 // `out.stream` and spans into `out.source_map`. Nesting is an explicit stack,
 // never recursion. Stops at the first error (`out.error`).
@@ -78,8 +83,14 @@ class Lexer {
   };
 
   [[nodiscard]] bool failed() const { return out_.error.has_value(); }
-  // The character at `pos`, or {kEof, 0} past the end.
-  [[nodiscard]] Decoded at(std::size_t pos) const;
+  // The character at `pos`, or {kEof, 0} past the end. Inline: every
+  // token asks it at least once.
+  [[nodiscard]] Decoded at(std::size_t pos) const {
+    if (pos >= src_.size()) return {kEof, 0};
+    const auto byte = static_cast<unsigned char>(src_[pos]);
+    if (byte < 0x80) return {byte, 1};
+    return decode_utf8(src_, pos);
+  }
   SpanId span(std::size_t begin, std::size_t end) {
     return out_.source_map.add(
         ByteRange{static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)});

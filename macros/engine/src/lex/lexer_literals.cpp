@@ -156,6 +156,9 @@ void Lexer::check_quoted(std::size_t begin, std::size_t body, std::size_t body_e
 
 void Lexer::quoted_double(std::size_t begin, std::size_t body, QuoteMode mode) {
   std::size_t p = body;
+  // A plain string body (no backslash, no CR) is valid as it stands, so
+  // the escape check has nothing to find in it.
+  bool plain = mode == QuoteMode::Str;
   while (true) {
     if (p >= src_.size()) {
       fail(unterminated_message(mode), begin, src_.size());
@@ -163,17 +166,18 @@ void Lexer::quoted_double(std::size_t begin, std::size_t body, QuoteMode mode) {
     }
     const char c = src_[p];
     if (c == '"') break;
+    if (c == '\r') plain = false;
     // Only `\\` and `\"` matter for finding the end; the escape check
     // below reads the rest.
-    if (c == '\\' && p + 1 < src_.size() && (src_[p + 1] == '\\' || src_[p + 1] == '"')) {
-      p += 2;
-    } else {
-      ++p;
+    if (c == '\\') {
+      plain = false;
+      if (p + 1 < src_.size() && (src_[p + 1] == '\\' || src_[p + 1] == '"')) ++p;
     }
+    ++p;
   }
   const std::size_t body_end = p;
   if (!quoted_suffix(p + 1)) return;
-  check_quoted(begin, body, body_end, mode);
+  if (!plain) check_quoted(begin, body, body_end, mode);
   if (!failed()) push_literal_text(begin, pos_);
 }
 
