@@ -34,17 +34,6 @@ void Lexer::push_literal_text(std::size_t begin, std::size_t end) {
   out_.stream.push_literal(normalized, span(begin, end));
 }
 
-bool Lexer::starts_punct(std::size_t pos) const {
-  if (pos >= src_.size()) return false;
-  const char c = src_[pos];
-  if (!is_punct_char(c)) return false;
-  // `//` and `/*` start comments, which count as whitespace.
-  if (c == '/' && pos + 1 < src_.size() && (src_[pos + 1] == '/' || src_[pos + 1] == '*')) {
-    return false;
-  }
-  return true;
-}
-
 void Lexer::punct() {
   const char c = src_[pos_];
   const Spacing spacing = starts_punct(pos_ + 1) ? Spacing::Joint : Spacing::Alone;
@@ -89,12 +78,6 @@ std::size_t Lexer::eat_identifier_rest(std::size_t pos) const {
     pos += d.size;
   }
   return pos;
-}
-
-std::size_t Lexer::eat_suffix(std::size_t pos) const {
-  const Decoded d = at(pos);
-  if (d.size == 0 || !is_id_start(d.c)) return pos;
-  return eat_identifier_rest(pos + d.size);
 }
 
 void Lexer::identifier() {

@@ -100,9 +100,20 @@ class Lexer {
   void push_literal_text(std::size_t begin, std::size_t end);
 
   // Whether a punctuation token starts at `pos` (for joint spacing).
-  [[nodiscard]] bool starts_punct(std::size_t pos) const;
+  [[nodiscard]] bool starts_punct(std::size_t pos) const {
+    if (pos >= src_.size()) return false;
+    const char c = src_[pos];
+    if (!is_punct_char(c)) return false;
+    // `//` and `/*` start comments, which count as whitespace.
+    return !(c == '/' && pos + 1 < src_.size() && (src_[pos + 1] == '/' || src_[pos + 1] == '*'));
+  }
   [[nodiscard]] std::size_t eat_identifier_rest(std::size_t pos) const;
-  [[nodiscard]] std::size_t eat_suffix(std::size_t pos) const;
+  // Inline because nearly every literal asks and nearly none has a suffix.
+  [[nodiscard]] std::size_t eat_suffix(std::size_t pos) const {
+    const Decoded d = at(pos);
+    if (d.size == 0 || !is_id_start(d.c)) return pos;
+    return eat_identifier_rest(pos + d.size);
+  }
   // Eats a quoted literal's suffix from `pos`; false (with the error) for
   // the one suffix rustc's lexer refuses, `_`.
   bool quoted_suffix(std::size_t pos);
