@@ -5,26 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "key_entries.h"
 #include "zuk/macros/lexer.h"
 #include "zuk/macros/literal.h"
 
 namespace {
 
-std::string map_entries(std::int64_t count) {
-  std::string source;
-  source.reserve(static_cast<std::size_t>(count) * 20);
-  for (std::int64_t i = 0; i < count; ++i) {
-    source += "\"key";
-    source += std::to_string(i);
-    source += "\" => ";
-    source += std::to_string(i);
-    source += ",\n";
-  }
-  return source;
-}
-
 void BM_LexMapEntries(benchmark::State& state) {
-  const std::string source = map_entries(state.range(0));
+  const std::string source = zuk::bench::key_entries(state.range(0));
   std::size_t tokens = 0;
   for (auto _ : state) {
     const zuk::Lexed lexed = zuk::lex(source);
@@ -40,7 +28,7 @@ BENCHMARK(BM_LexMapEntries)->Arg(1000)->Arg(10000)->Arg(1000000)->Unit(benchmark
 
 // Decoding every literal of the same input, as key evaluation does.
 void BM_DecodeMapLiterals(benchmark::State& state) {
-  const zuk::Lexed lexed = zuk::lex(map_entries(state.range(0)));
+  const zuk::Lexed lexed = zuk::lex(zuk::bench::key_entries(state.range(0)));
   for (auto _ : state) {
     std::size_t decoded = 0;
     for (const zuk::Token& token : lexed.stream.tokens) {

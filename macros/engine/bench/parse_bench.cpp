@@ -7,23 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "key_entries.h"
 #include "zuk/macros/lexer.h"
 #include "zuk/macros/parser.h"
 
 namespace {
-
-std::string key_entries(std::int64_t count) {
-  std::string source;
-  source.reserve(static_cast<std::size_t>(count) * 20);
-  for (std::int64_t i = 0; i < count; ++i) {
-    source += "\"key";
-    source += std::to_string(i);
-    source += "\" => ";
-    source += std::to_string(i);
-    source += ",\n";
-  }
-  return source;
-}
 
 // Values with closures, blocks, generics, matches and method chains.
 std::string rich_entries(std::int64_t count) {
@@ -76,7 +64,7 @@ void run_parse(benchmark::State& state, const std::string& source) {
 }
 
 void BM_ParseKeyEntries(benchmark::State& state) {
-  run_parse(state, key_entries(state.range(0)));
+  run_parse(state, zuk::bench::key_entries(state.range(0)));
 }
 BENCHMARK(BM_ParseKeyEntries)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -88,7 +76,7 @@ BENCHMARK(BM_ParseRichEntries)->Arg(10000)->Unit(benchmark::kMillisecond);
 // Text to parsed list: what a 1 000 000-entry invocation costs before key
 // evaluation.
 void BM_LexAndParseKeyEntries(benchmark::State& state) {
-  const std::string source = key_entries(state.range(0));
+  const std::string source = zuk::bench::key_entries(state.range(0));
   zuk::SyntaxTree tree;
   for (auto _ : state) {
     const zuk::Lexed lexed = zuk::lex(source);
