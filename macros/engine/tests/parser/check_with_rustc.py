@@ -105,7 +105,11 @@ def rustc(args, source, workdir, env=None):
 
 def rejected_cases(cases, active, workdir):
     source, owner = write_source(cases, active)
-    result = rustc(["--emit=metadata", "-o", os.devnull, "--error-format=json"], source, workdir)
+    # The metadata goes to the scratch folder: rustc writes its output beside
+    # the target and renames it over it, so `-o /dev/null` would replace the
+    # machine's /dev/null with a regular file.
+    metadata = str(pathlib.Path(workdir) / "probe.rmeta")
+    result = rustc(["--emit=metadata", "-o", metadata, "--error-format=json"], source, workdir)
     rejected = set()
     for raw in result.stderr.splitlines():
         try:
