@@ -180,6 +180,7 @@ class Grammar {
   bool parse_use_tree();
   bool parse_const_item();
   bool parse_static_item();
+  bool parse_typed_value(std::string_view expected);
   bool parse_type_alias();
   bool parse_extern();
   bool parse_macro_rules();

@@ -301,13 +301,7 @@ bool Grammar::parse_const_item() {
   c_.bump();  // `const`
   if (!c_.eat_keyword("_") && !expect_ident()) return false;
   if (c_.punct('<')) return fail_unstable("generic const item");
-  if (!c_.eat_op(":")) return fail_expected("`:` and the constant's type");
-  if (!parse_type()) return false;
-  if (c_.eat_op("=")) {
-    Expr value;
-    if (!parse_expr(value)) return false;
-  }
-  return expect_punct(';');
+  return parse_typed_value("`:` and the constant's type");
 }
 
 // `static mut X: u8 = 1;` (`unsafe`/`safe` already read in extern blocks)
@@ -315,7 +309,13 @@ bool Grammar::parse_static_item() {
   c_.bump();  // `static`
   c_.eat_keyword("mut");
   if (!expect_ident()) return false;
-  if (!c_.eat_op(":")) return fail_expected("`:` and the static's type");
+  return parse_typed_value("`:` and the static's type");
+}
+
+// `: u8 = 1;` or `: u8;`, the tail of a `const` or `static` item; `expected`
+// names what is missing when the `:` is.
+bool Grammar::parse_typed_value(std::string_view expected) {
+  if (!c_.eat_op(":")) return fail_expected(expected);
   if (!parse_type()) return false;
   if (c_.eat_op("=")) {
     Expr value;
