@@ -5,7 +5,7 @@
 set -euo pipefail
 clang_tidy=$1
 build_dir=$2
-mapfile -t files < <(git ls-files -- 'generator/src/*.cpp' 'macros/engine/src/*.cpp' 'tools/*.cpp')
+mapfile -t files < <(git ls-files -- 'macros/generator/src/*.cpp' 'macros/engine/src/*.cpp' 'tools/*.cpp')
 jobs=$(nproc)
 printf '%s\n' "${files[@]}" |
   xargs -P "$jobs" -n 4 "$clang_tidy" -p "$build_dir" --quiet --extra-arg=-Wno-unknown-warning-option 2>/dev/null

@@ -9,7 +9,7 @@
 #
 # A target that needs only part of the engine names the source folders it
 # links in a line `// fuzz-sources: macros/engine/src/lex ...`; without one
-# it links all of macros/engine/src/ and generator/src/.
+# it links all of macros/engine/src/ and macros/generator/src/.
 #
 # Each target starts from its committed seeds, fuzz/corpus/<target>/, and
 # keeps what it finds in OUT_DIR/corpus/<target>/ (never in the seeds).
@@ -60,7 +60,7 @@ fi
 
 sanitizers=(-fsanitize=address,undefined -fno-sanitize-recover=all)
 common=(-std=c++20 -g -O1 "${sanitizers[@]}"
-        -I"$root/shared/include" -I"$root/generator/include"
+        -I"$root/shared/include" -I"$root/macros/generator/include"
         -I"$root/macros/engine/include" -I"$root/macros/engine/src")
 
 # The source folders each target links.
@@ -68,7 +68,7 @@ declare -A target_dirs
 for target in "${targets[@]}"; do
   [[ -f $root/fuzz/$target.cpp ]] || { echo "fuzz/run.sh: no fuzz/$target.cpp" >&2; exit 2; }
   dirs=$(sed -n 's|^// fuzz-sources:||p' "$root/fuzz/$target.cpp" | head -n 1)
-  target_dirs[$target]=${dirs:-macros/engine/src generator/src}
+  target_dirs[$target]=${dirs:-macros/engine/src macros/generator/src}
 done
 sources_of() {
   local dir

@@ -15,10 +15,10 @@ fn main() {
         .expect("macros/ lives in the repository root");
 
     let engine_src = root.join("macros/engine/src");
-    let generator_src = root.join("generator/src");
+    let generator_src = root.join("macros/generator/src");
     let include_dirs = [
         root.join("shared/include"),
-        root.join("generator/include"),
+        root.join("macros/generator/include"),
         root.join("macros/engine/include"),
         engine_src.clone(),
     ];
