@@ -36,18 +36,48 @@ std::string stop_message(const std::vector<AnyKey>& keys) {
   return "(solved)";
 }
 
+// The entries the stop names as sharing an input, or nothing when the list
+// is solved.
+using Groups = std::vector<std::vector<std::uint32_t>>;
+template <class Generate>
+Groups same_input_named_by(Generate&& generate) {
+  try {
+    static_cast<void>(generate());
+  } catch (const Unsolvable& stop) {
+    EXPECT_EQ(stop.message(), kFailedToSolve);
+    return stop.same_input();
+  }
+  return {};
+}
+
+Groups same_input_of(const std::vector<AnyKey>& keys) {
+  return same_input_named_by([&keys] { return generate_hash(std::span<const AnyKey>(keys)); });
+}
+
 std::vector<std::uint8_t> bytes_of(const std::string& text) {
   return {text.begin(), text.end()};
 }
 
-TEST(FailureExit, SameHashInputStops) {
-  const std::vector<std::vector<AnyKey>> cases = {
-      {{std::string("a")}, {bytes_of("a")}},
-      {{std::uint8_t{1}}, {true}},
-      {{false}, {std::string("x")}, {std::uint8_t{0}}},
-      {{std::string()}, {std::vector<std::uint8_t>{}}},
+TEST(FailureExit, SameHashInputStopsNamingTheEntries) {
+  struct Case {
+    std::vector<AnyKey> keys;
+    Groups same;
   };
-  for (const auto& keys : cases) EXPECT_EQ(stop_message(keys), kFailedToSolve);
+  const std::vector<Case> cases = {
+      {{{std::string("a")}, {bytes_of("a")}}, {{0, 1}}},
+      {{{std::uint8_t{1}}, {true}}, {{0, 1}}},
+      {{{false}, {std::string("x")}, {std::uint8_t{0}}}, {{0, 2}}},
+      {{{std::string()}, {std::vector<std::uint8_t>{}}}, {{0, 1}}},
+      // Two inputs shared, one of them three times; an unshared key between.
+      {{{true},
+        {std::string("a")},
+        {std::string("z")},
+        {bytes_of("a")},
+        {std::uint8_t{1}},
+        {std::uint8_t{'a'}}},
+       {{0, 4}, {1, 3, 5}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(same_input_of(c.keys), c.same);
 }
 
 TEST(FailureExit, OnePairAmongThousands) {
@@ -56,8 +86,21 @@ TEST(FailureExit, OnePairAmongThousands) {
     for (const std::string& text : numbered_keys(n)) keys.push_back({text});
     keys.push_back({bytes_of("key" + std::to_string(n / 3))});
     for (const std::string& text : numbered_keys(n / 2, "more")) keys.push_back({text});
-    EXPECT_EQ(stop_message(keys), kFailedToSolve) << n;
+    const auto n32 = static_cast<std::uint32_t>(n);
+    EXPECT_EQ(same_input_of(keys), Groups({{n32 / 3, n32}})) << n;
   }
+}
+
+TEST(FailureExit, EntriesTheCallerCallsTheSameInputStop) {
+  // The caller's hash reads only the last two decimal digits, and says so.
+  const std::vector<std::uint64_t> entries = {105, 7, 205, 9, 107, 5};
+  const auto generate = [&entries] {
+    return generate_hash_with_hash_fn(
+        std::span<const std::uint64_t>(entries),
+        [](std::uint64_t entry, std::uint64_t hash_key) { return hash(entry % 100, hash_key); },
+        [](std::uint64_t a, std::uint64_t b) { return a % 100 == b % 100; });
+  };
+  EXPECT_EQ(same_input_named_by(generate), Groups({{0, 2, 5}, {1, 4}}));
 }
 
 TEST(FailureExit, AlikeButDifferentInputsAreSolved) {

@@ -3,10 +3,13 @@
 #include <array>
 #include <span>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "zuk/generator/generator.h"
 #include "zuk/macros/emit.h"
 #include "zuk/macros/input.h"
+#include "zuk/macros/keys.h"
 #include "zuk/macros/records.h"
 #include "zuk/shared/stop.h"
 
@@ -38,6 +41,23 @@ bool is_map(MacroKind kind) {
   return kind == MacroKind::Map || kind == MacroKind::OrderedMap;
 }
 
+// The entries of the macro's input record, in source order, or its first
+// error.
+Result<std::vector<Entry>> parse_entries(MacroKind kind, const TokenStream& input) {
+  if (is_map(kind)) {
+    Result<Map> map = parse_map(input);
+    if (!map) {
+      return std::move(map).error();
+    }
+    return std::move(map->entries);
+  }
+  Result<Set> set = parse_set(input);
+  if (!set) {
+    return std::move(set).error();
+  }
+  return std::move(set->entries);
+}
+
 }  // namespace
 
 std::string_view macro_name(MacroKind kind) {
@@ -54,18 +74,36 @@ std::optional<MacroKind> macro_from_name(std::string_view name) {
 }
 
 Result<Output> try_expand(MacroKind kind, const TokenStream& input) {
-  if (is_map(kind)) {
-    Result<Map> map = parse_map(input);
-    if (!map) {
-      return std::move(map).error();
+  Result<std::vector<Entry>> entries = parse_entries(kind, input);
+  if (!entries) {
+    return std::move(entries).error();
+  }
+  return emit(kind, *entries);
+}
+
+Expansion explain_expand(MacroKind kind, const TokenStream& input) {
+  try {
+    Result<std::vector<Entry>> entries = parse_entries(kind, input);
+    if (!entries) {
+      return std::move(entries).error();
     }
-    return emit(kind, map->entries);
+    try {
+      return emit(kind, *entries);
+    } catch (const Unsolvable& stopped) {
+      SameHashInput same;
+      for (const auto& positions : stopped.same_input()) {
+        auto& keys = same.groups.emplace_back();
+        for (const std::uint32_t position : positions)
+          keys.push_back((*entries)[position].key.expr);
+      }
+      return Stopped{stopped.message(), std::move(same)};
+    }
+  } catch (const IntegerKeyStop& stopped) {
+    return Stopped{stopped.message(),
+                   IntegerKeyFailure{stopped.literal(), stopped.type(), stopped.reason()}};
+  } catch (const Stop& stopped) {
+    return Stopped{stopped.message(), std::monostate{}};
   }
-  Result<Set> set = parse_set(input);
-  if (!set) {
-    return std::move(set).error();
-  }
-  return emit(kind, set->entries);
 }
 
 Output expand(MacroKind kind, const TokenStream& input) {

@@ -34,6 +34,9 @@ constexpr std::array<IntegerSuffix, 12> kIntegerSuffixes = {{
     {"usize", KeyKind::Usize, 64},
 }};
 
+// An array key's elements are bytes, whatever their suffix (none or `u8`).
+constexpr IntegerSuffix kByteElement = {"u8", KeyKind::U8, 8};
+
 const IntegerSuffix* find_suffix(std::string_view suffix) {
   for (const IntegerSuffix& entry : kIntegerSuffixes) {
     if (entry.text == suffix) return &entry;
@@ -41,17 +44,23 @@ const IntegerSuffix* find_suffix(std::string_view suffix) {
   return nullptr;
 }
 
-// Base-10 `digits` as an unsigned integer of `bits` bits, failing exactly as
-// Rust's `str::parse` of that unsigned type does (left to right, so a sign is
-// an invalid digit before any overflow). Failure stops the invocation.
-Uint128 parse_unsigned(std::string_view digits, unsigned bits) {
-  if (digits.empty()) stop(unwrap_failure(messages::kEmptyDigits));
+// The base-10 digits of the integer literal at token `literal`, as an
+// unsigned integer of `suffix`'s width, failing exactly as Rust's
+// `str::parse` of that unsigned type does (left to right, so a sign is an
+// invalid digit before any overflow). Failure stops the invocation.
+Uint128 parse_unsigned(std::string_view digits, const IntegerSuffix& suffix,
+                       std::uint32_t literal) {
+  const auto fail = [&](std::string_view reason) {
+    throw IntegerKeyStop(literal, suffix.text, reason);
+  };
+  if (digits.empty()) fail(messages::kEmptyDigits);
+  const unsigned bits = suffix.bits;
   const Uint128 max = bits == 128 ? ~Uint128{0} : (Uint128{1} << bits) - 1;
   Uint128 value = 0;
   for (const char ch : digits) {
-    if (ch < '0' || ch > '9') stop(unwrap_failure(messages::kInvalidDigit));
+    if (ch < '0' || ch > '9') fail(messages::kInvalidDigit);
     const auto digit = static_cast<unsigned>(ch - '0');
-    if (value > (max - digit) / 10) stop(unwrap_failure(messages::kNumberTooLarge));
+    if (value > (max - digit) / 10) fail(messages::kNumberTooLarge);
     value = value * 10 + digit;
   }
   return value;
@@ -158,7 +167,7 @@ std::optional<ParsedKey> literal_value(const TokenStream& stream, const ExprNode
     case LiteralKind::Integer: {
       const IntegerSuffix* suffix = find_suffix(literal.suffix);
       if (suffix == nullptr) return std::nullopt;
-      return integer_key(suffix->kind, parse_unsigned(literal.value, suffix->bits));
+      return integer_key(suffix->kind, parse_unsigned(literal.value, *suffix, node.literal));
     }
     default:
       return std::nullopt;
@@ -182,7 +191,8 @@ std::optional<ParsedKey> array_value(const TokenStream& stream, const SyntaxTree
         (!literal.suffix.empty() && literal.suffix != "u8")) {
       return std::nullopt;
     }
-    bytes.push_back(static_cast<std::uint8_t>(parse_unsigned(literal.value, 8)));
+    bytes.push_back(
+        static_cast<std::uint8_t>(parse_unsigned(literal.value, kByteElement, element.literal)));
   }
   return ParsedKey::make<KeyKind::Bytes>(std::move(bytes));
 }

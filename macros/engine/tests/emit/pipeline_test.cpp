@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "emit/output_dump.h"
@@ -134,6 +135,78 @@ TEST(Pipeline, StopsPropagate) {
       ADD_FAILURE() << "no stop";
     } catch (const Stop& stopped) {
       EXPECT_EQ(stopped.message(), c.message);
+    }
+  }
+}
+
+// A tool gets the stop as a value, with the input that caused it.
+TEST(Pipeline, ExplainExpandNamesTheCause) {
+  const struct {
+    MacroKind kind;
+    const char* source;
+    std::string message;
+    // The keys of each group of the same hash input, or the literal whose
+    // digits do not fit its type, written as `dump_input` writes them.
+    std::vector<std::vector<std::string>> same_input;
+    std::string literal;
+    std::string type;
+  } cases[] = {
+      {MacroKind::Set, R"("a", "z", b"a")", "failed to solve ZUK", {{"\"a\"", "b\"a\""}}, "", ""},
+      {MacroKind::OrderedMap,
+       R"(true => (), 'a' => (), [97] => (), 1u8 => (), -1i8 => (), "a" => (), 255u8 => ())",
+       "failed to solve ZUK",
+       {{"true", "1u8"}, {"[ 97 ]", "\"a\""}, {"- 1i8", "255u8"}},
+       "",
+       ""},
+      {MacroKind::Map,
+       R"("a" => 1, 256u8 => 2, 300u16 => 3)",
+       unwrap_failure(messages::kNumberTooLarge),
+       {},
+       "256u8",
+       "u8"},
+      {MacroKind::OrderedSet,
+       "[1, 2, 0x100], x",
+       unwrap_failure(messages::kNumberTooLarge),
+       {},
+       "0x100",
+       "u8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const TokenStream input = lex_ok(c.source);
+    const Expansion expansion = explain_expand(c.kind, input);
+    const auto* stopped = std::get_if<Stopped>(&expansion);
+    ASSERT_NE(stopped, nullptr);
+    EXPECT_EQ(stopped->message, c.message);
+    if (const auto* same = std::get_if<SameHashInput>(&stopped->cause)) {
+      std::vector<std::vector<std::string>> keys;
+      for (const auto& group : same->groups) {
+        auto& texts = keys.emplace_back();
+        for (const TokenRange range : group) texts.push_back(dump_input(input, range));
+      }
+      EXPECT_EQ(keys, c.same_input);
+    } else if (const auto* failure = std::get_if<IntegerKeyFailure>(&stopped->cause)) {
+      EXPECT_EQ(input.text_of(failure->literal), c.literal);
+      EXPECT_EQ(failure->type, c.type);
+      EXPECT_EQ(failure->reason, messages::kNumberTooLarge);
+    } else {
+      ADD_FAILURE() << "no cause";
+    }
+  }
+}
+
+TEST(Pipeline, ExplainExpandGivesWhatTryExpandGives) {
+  for (const char* source : {R"("a" => 1, "b" => 2)", R"("a" => 1, "a" => 2)"}) {
+    SCOPED_TRACE(source);
+    const TokenStream input = lex_ok(source);
+    const Result<Output> direct = try_expand(MacroKind::Map, input);
+    const Expansion explained = explain_expand(MacroKind::Map, input);
+    if (direct) {
+      ASSERT_TRUE(std::holds_alternative<Output>(explained));
+      EXPECT_EQ(dump(std::get<Output>(explained), input), dump(*direct, input));
+    } else {
+      ASSERT_TRUE(std::holds_alternative<Error>(explained));
+      EXPECT_EQ(std::get<Error>(explained), direct.error());
     }
   }
 }

@@ -8,6 +8,7 @@
 
 #include "key_support.h"
 #include "zuk/macros/keys.h"
+#include "zuk/macros/messages.h"
 #include "zuk/macros/parser.h"
 #include "zuk/shared/stop.h"
 
@@ -147,37 +148,52 @@ TEST(FromExpr, OtherFormsHaveNoValue) {
   }
 }
 
-void expect_stop(const std::function<void()>& run, std::string_view message) {
+// Expects `run` to stop as a key literal whose digits do not parse does,
+// with `message`, and gives back the stop.
+std::optional<IntegerKeyStop> expect_stop(const std::function<void()>& run,
+                                          std::string_view message) {
   try {
     run();
     ADD_FAILURE() << "expected the invocation to stop";
-  } catch (const Stop& stopped) {
+  } catch (const IntegerKeyStop& stopped) {
     EXPECT_EQ(stopped.message(), message);
+    return stopped;
   }
+  return std::nullopt;
 }
 
-TEST(FromExpr, DigitsTooLargeForTheTypeStop) {
-  const std::vector<std::string_view> cases = {
-      "256i8",
-      "256u8",
-      "65536u16",
-      "0x1_0000_0000u32",
-      "18446744073709551616usize",
-      "18446744073709551616i64",
-      "340282366920938463463374607431768211456u128",
-      "-256i8",
-      "- -256i8",
-      "⟪256u8⟫",
-      "[300, x]",
-      "[1, 2, 256]",
-      "[1u8, 0x100]",
+TEST(FromExpr, DigitsTooLargeForTheTypeStopAtTheLiteral) {
+  const struct {
+    std::string_view source;
+    std::string_view literal;
+    std::string_view type;
+  } cases[] = {
+      {"256i8", "256i8", "i8"},
+      {"256u8", "256u8", "u8"},
+      {"65536u16", "65536u16", "u16"},
+      {"0x1_0000_0000u32", "0x1_0000_0000u32", "u32"},
+      {"18446744073709551616usize", "18446744073709551616usize", "usize"},
+      {"18446744073709551616i64", "18446744073709551616i64", "i64"},
+      {"340282366920938463463374607431768211456u128", "340282366920938463463374607431768211456u128",
+       "u128"},
+      {"-256i8", "256i8", "i8"},
+      {"- -256i8", "256i8", "i8"},
+      {"⟪256u8⟫", "256u8", "u8"},
+      // Array elements are bytes, with or without their suffix.
+      {"[300, x]", "300", "u8"},
+      {"[1, 2, 256]", "256", "u8"},
+      {"[1u8, 0x100]", "0x100", "u8"},
       // Stops even where the value would be rejected afterwards.
-      "-300u8",
+      {"-300u8", "300u8", "u8"},
   };
-  for (const std::string_view source : cases) {
-    SCOPED_TRACE(source);
-    const Lexed lexed = lex_input(source);
-    expect_stop([&] { (void)evaluate(lexed.stream); }, kTooLarge);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const Lexed lexed = lex_input(c.source);
+    const auto stopped = expect_stop([&] { (void)evaluate(lexed.stream); }, kTooLarge);
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(lexed.stream.text_of(stopped->literal()), c.literal);
+    EXPECT_EQ(stopped->type(), c.type);
+    EXPECT_EQ(stopped->reason(), messages::kNumberTooLarge);
   }
 }
 

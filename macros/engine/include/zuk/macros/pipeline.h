@@ -4,10 +4,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "zuk/macros/diagnostic.h"
 #include "zuk/macros/output.h"
+#include "zuk/macros/syntax.h"
 #include "zuk/macros/token.h"
 
 namespace zuk {
@@ -28,5 +32,37 @@ enum class MacroKind : std::uint8_t { Map = 0, Set = 1, OrderedMap = 2, OrderedS
 // What the macro hands back to the host: the expression, or the
 // compile-error form of the first error. Throws `zuk::Stop` like `try_expand`.
 [[nodiscard]] Output expand(MacroKind kind, const TokenStream& input);
+
+// Why an invocation stopped, where the user's input is the cause.
+
+// An integer key literal whose digits do not parse as its type (`256u8`, or
+// `300` in an array key, whose elements are `u8`).
+struct IntegerKeyFailure {
+  std::uint32_t literal = 0;  // the literal's token in the input
+  std::string_view type;      // `u8`, `i128`, ...
+  std::string_view reason;    // `messages::kNumberTooLarge`, ...
+};
+
+// Keys that feed the same bytes into the key hash, so that no table can give
+// them slots of their own (`"a"` and `b"a"`, `1u8` and `true`): one group per
+// shared input, each key's tokens in source order, the groups ordered by
+// their first key.
+struct SameHashInput {
+  std::vector<std::vector<TokenRange>> groups;
+};
+
+// An invocation that ended without output. `message` is exactly what the
+// macro stops with; `cause` says which input made it stop, when the input
+// did (an internal fault has none).
+struct Stopped {
+  std::string message;
+  std::variant<std::monostate, IntegerKeyFailure, SameHashInput> cause;
+};
+
+// What `try_expand` gives, with a stop as a value instead of a throw: the
+// expression, the first error, or the stop and its cause. For tools that
+// explain a failed invocation; the macro itself only passes the message on.
+using Expansion = std::variant<Output, Error, Stopped>;
+[[nodiscard]] Expansion explain_expand(MacroKind kind, const TokenStream& input);
 
 }  // namespace zuk

@@ -31,6 +31,22 @@ namespace zuk {
 // The stop message of a key list that no hash key can solve.
 inline constexpr std::string_view kFailedToSolve = "failed to solve ZUK";
 
+// The stop of a key list in which some entries feed the same input into the
+// hash: no hash key tells them apart. `same_input()` holds one group per
+// shared input, the entry positions in ascending order, the groups ordered by
+// their first position. Its message is `kFailedToSolve`.
+class Unsolvable final : public Stop {
+ public:
+  explicit Unsolvable(std::vector<std::vector<std::uint32_t>> same_input)
+      : Stop(std::string(kFailedToSolve)), same_input_(std::move(same_input)) {}
+  [[nodiscard]] const std::vector<std::vector<std::uint32_t>>& same_input() const noexcept {
+    return same_input_;
+  }
+
+ private:
+  std::vector<std::vector<std::uint32_t>> same_input_;
+};
+
 // The average number of keys per bucket: N keys get (N + 4) / 5 buckets.
 inline constexpr std::size_t KEYS_PER_BUCKET = 5;
 
@@ -242,33 +258,55 @@ struct HashInputBytes {
   }
 };
 
-// Whether two of `entries` with equal hashes have the same input, looking
-// only within `groups`: pairwise with `same_input`.
+using PositionGroups = std::vector<std::vector<std::uint32_t>>;
+
+// Puts `groups` in the order `Unsolvable` promises: positions ascending
+// within a group, groups by their first position.
+inline PositionGroups in_position_order(PositionGroups groups) {
+  for (auto& group : groups) std::sort(group.begin(), group.end());
+  std::sort(groups.begin(), groups.end(),
+            [](const auto& a, const auto& b) { return a.front() < b.front(); });
+  return groups;
+}
+
+// The entries of `entries` that share their input with another, looking only
+// within `groups` of equal hashes, compared pairwise with `same_input`: one
+// group per input that two or more of them share.
 template <class Entry, class SameInput>
-bool any_same_input(std::span<const Entry> entries,
-                    const std::vector<std::vector<std::uint32_t>>& groups, SameInput& same_input) {
+PositionGroups same_input_groups(std::span<const Entry> entries, const PositionGroups& groups,
+                                 SameInput& same_input) {
+  PositionGroups same;
+  std::vector<bool> taken;
   for (const auto& group : groups) {
+    taken.assign(group.size(), false);
     for (std::size_t i = 0; i < group.size(); ++i) {
+      if (taken[i]) continue;
+      std::vector<std::uint32_t> alike = {group[i]};
       for (std::size_t j = i + 1; j < group.size(); ++j) {
-        if (same_input(entries[group[i]], entries[group[j]])) return true;
+        if (!taken[j] && same_input(entries[group[i]], entries[group[j]])) {
+          taken[j] = true;
+          alike.push_back(group[j]);
+        }
       }
+      if (alike.size() > 1) same.push_back(std::move(alike));
     }
   }
-  return false;
+  return in_position_order(std::move(same));
 }
 
 // The same for entries that have a hash input: their bytes, sorted, so that
 // a hash that gives many entries equal values costs no more than a sort.
 template <ZukHash Entry>
-bool any_same_hash_input(std::span<const Entry> entries,
-                         const std::vector<std::vector<std::uint32_t>>& groups) {
-  std::vector<std::vector<std::uint8_t>> inputs;
+PositionGroups same_hash_input_groups(std::span<const Entry> entries,
+                                      const PositionGroups& groups) {
+  PositionGroups same;
+  std::vector<std::pair<std::vector<std::uint8_t>, std::uint32_t>> inputs;
   for (const auto& group : groups) {
     inputs.clear();
     for (const std::uint32_t position : group) {
       HashInputBytes input;
       zuk_hash(entries[position], input);
-      inputs.push_back(std::move(input.bytes));
+      inputs.emplace_back(std::move(input.bytes), position);
     }
     // Shorter inputs first, equal lengths by their bytes: any order that puts
     // equal inputs side by side serves.
@@ -276,17 +314,23 @@ bool any_same_hash_input(std::span<const Entry> entries,
       if (a.size() != b.size()) return a.size() < b.size();
       return !a.empty() && std::memcmp(a.data(), b.data(), a.size()) < 0;
     };
-    std::sort(inputs.begin(), inputs.end(), before);
-    for (std::size_t i = 1; i < inputs.size(); ++i) {
-      if (!before(inputs[i - 1], inputs[i])) return true;
+    std::sort(inputs.begin(), inputs.end(),
+              [&before](const auto& a, const auto& b) { return before(a.first, b.first); });
+    for (std::size_t begin = 0; begin < inputs.size();) {
+      std::size_t end = begin + 1;
+      while (end < inputs.size() && !before(inputs[begin].first, inputs[end].first)) ++end;
+      if (end - begin > 1) {
+        same.emplace_back();
+        for (std::size_t i = begin; i < end; ++i) same.back().push_back(inputs[i].second);
+      }
+      begin = end;
     }
   }
-  return false;
+  return in_position_order(std::move(same));
 }
 
-// The search over the candidate stream. `same_input_among(groups)` tells
-// whether two entries within one of the groups of equal hashes have the same
-// input.
+// The search over the candidate stream. `same_input_among(groups)` gives the
+// entries within the groups of equal hashes that share their input.
 template <class Entry, class HashFn, class SameInputAmong>
 HashState generate(std::span<const Entry> entries, HashFn& hash_fn,
                    SameInputAmong&& same_input_among) {
@@ -302,7 +346,8 @@ HashState generate(std::span<const Entry> entries, HashFn& hash_fn,
     // succeeds at once never pays for the look.
     if (!inputs_checked) {
       inputs_checked = true;
-      if (same_input_among(generator.equal_hash_groups())) stop(std::string(kFailedToSolve));
+      PositionGroups same = same_input_among(generator.equal_hash_groups());
+      if (!same.empty()) throw Unsolvable(std::move(same));
     }
   }
 }
@@ -312,14 +357,14 @@ HashState generate(std::span<const Entry> entries, HashFn& hash_fn,
 // The table for `entries` under the hash `hash_fn(entry, hash_key) -> Hashes`,
 // which is called once per entry and candidate, in entry order. Two entries
 // for which `same_input(a, b)` holds must hash equally under every key: they
-// can never be separated, and the call stops with `kFailedToSolve`. For any
-// other pair `hash_fn` must behave like a hash of distinct inputs, or the
-// search may never end.
+// can never be separated, and the call throws `Unsolvable`. For any other
+// pair `hash_fn` must behave like a hash of distinct inputs, or the search
+// may never end.
 template <class Entry, class HashFn, class SameInput>
 HashState generate_hash_with_hash_fn(std::span<const Entry> entries, HashFn&& hash_fn,
                                      SameInput&& same_input) {
   return internal::generate(entries, hash_fn, [&](const auto& groups) {
-    return internal::any_same_input(entries, groups, same_input);
+    return internal::same_input_groups(entries, groups, same_input);
   });
 }
 
@@ -329,7 +374,7 @@ template <class Entry, class HashFn>
 HashState generate_hash_with_hash_fn(std::span<const Entry> entries, HashFn&& hash_fn) {
   if constexpr (ZukHash<Entry>) {
     return internal::generate(entries, hash_fn, [&](const auto& groups) {
-      return internal::any_same_hash_input(entries, groups);
+      return internal::same_hash_input_groups(entries, groups);
     });
   } else {
     static_assert(std::equality_comparable<Entry>,
@@ -338,9 +383,9 @@ HashState generate_hash_with_hash_fn(std::span<const Entry> entries, HashFn&& ha
   }
 }
 
-// The table for `entries` under the key hash. Stops with `kFailedToSolve`
-// when two entries have the same hash input (`"a"` and `b"a"`, `1u8` and
-// `true`); every other list is solved.
+// The table for `entries` under the key hash. Throws `Unsolvable` (a stop
+// with `kFailedToSolve`) when two entries have the same hash input (`"a"`
+// and `b"a"`, `1u8` and `true`); every other list is solved.
 template <ZukHash Entry>
 HashState generate_hash(std::span<const Entry> entries) {
   return generate_hash_with_hash_fn(
