@@ -1,41 +1,22 @@
-// zuk-expand: prints what a zuk macro invocation expands to.
-//
-//   zuk-expand MACRO [FILE]
-//
-// MACRO is zuk_map, zuk_set, zuk_ordered_map or zuk_ordered_set; FILE (or
-// standard input) holds the macro's argument text, the tokens between the
-// braces. The expansion is printed as Rust source, keys and values exactly as
-// written. An error in the input is printed rustc-style with the offending
-// source underlined.
-//
-// Exit status: 0 expanded; 1 the input has an error; 2 the invocation stopped
-// (a key too large for its type, a table that cannot be solved, an internal
-// fault); 64 usage error; 66 the input cannot be read.
+// zuk-expand: prints what the zuk macros' invocations expand to, or why one
+// fails. `zuk-expand --help` (command.cpp) describes the command line; this
+// file prints an expansion as Rust source.
 #include <algorithm>
 #include <cstdint>
 #include <exception>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "zuk/macros/diagnostic.h"
-#include "zuk/macros/lexer.h"
+#include "command.h"
+#include "printer.h"
 #include "zuk/macros/output.h"
-#include "zuk/macros/pipeline.h"
 #include "zuk/macros/source_map.h"
 #include "zuk/macros/token.h"
-#include "zuk/shared/stop.h"
 
 namespace {
-
-constexpr int kExitError = 1;
-constexpr int kExitStop = 2;
-constexpr int kExitUsage = 64;
-constexpr int kExitNoInput = 66;
 
 // A list that would run past this column is spread over several lines.
 constexpr std::size_t kLineWidth = 100;
@@ -270,122 +251,24 @@ class Printer {
   std::string text_;
 };
 
-// Prints `error` the way rustc does: the message, the location, and the
-// source line with the stretch the error is about underlined.
-void print_error(std::ostream& out, const zuk::Error& error, const zuk::SourceMap& map,
-                 std::string_view file_name) {
-  const std::string_view source = map.source();
-  std::uint32_t begin = map.range(error.start).begin;
-  std::uint32_t end = map.range(error.end).end;
-  if (error.start == zuk::kCallSite && error.end == zuk::kCallSite) {
-    // The call site is the whole invocation; what such an error is about is
-    // the end of the input, where the closing brace would stand.
-    const std::size_t last = source.find_last_not_of(" \t\r\n");
-    begin = end = last == std::string_view::npos ? 0 : static_cast<std::uint32_t>(last + 1);
-  }
-  const zuk::LineColumn at = map.locate(begin);
-  constexpr std::size_t npos = std::string_view::npos;
-  const std::size_t newline_before = begin == 0 ? npos : source.rfind('\n', begin - 1);
-  const std::size_t line_begin = newline_before == npos ? 0 : newline_before + 1;
-  const std::size_t newline_after = source.find('\n', begin);
-  const std::size_t line_end = newline_after == npos ? source.size() : newline_after;
-  std::string_view line = source.substr(line_begin, line_end - line_begin);
-  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
-    line.remove_suffix(1);
-  }
-
-  // Pad with spaces for the characters before the stretch, keeping tabs so
-  // the carets line up; one caret per character underlined on this line.
-  std::string pad;
-  for (std::size_t i = line_begin; i < begin; ++i) {
-    const auto byte = static_cast<unsigned char>(source[i]);
-    if ((byte & 0xc0) != 0x80) {
-      pad.push_back(byte == '\t' ? '\t' : ' ');
-    }
-  }
-  std::size_t carets = 0;
-  for (std::size_t i = begin; i < std::min<std::size_t>(end, line_end); ++i) {
-    carets += (static_cast<unsigned char>(source[i]) & 0xc0) != 0x80 ? 1 : 0;
-  }
-  carets = std::max<std::size_t>(carets, 1);
-
-  const std::string number = std::to_string(at.line);
-  const std::string gutter(number.size(), ' ');
-  out << "error: " << error.message << '\n';
-  out << gutter << "--> " << file_name << ':' << at.line << ':' << at.column << '\n';
-  out << gutter << " |\n";
-  out << number << " |" << (line.empty() ? "" : " ") << line << '\n';
-  out << gutter << " | " << pad << std::string(carets, '^') << '\n';
-}
-
-std::optional<std::string> read_all(std::istream& in) {
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    return std::nullopt;
-  }
-  return std::move(buffer).str();
-}
-
-int usage() {
-  std::cerr << "usage: zuk-expand zuk_map|zuk_set|zuk_ordered_map|zuk_ordered_set [FILE]\n";
-  return kExitUsage;
-}
-
-int run(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    return usage();
-  }
-  const std::optional<zuk::MacroKind> kind = zuk::macro_from_name(argv[1]);
-  if (!kind) {
-    std::cerr << "zuk-expand: unknown macro `" << argv[1] << "`\n";
-    return usage();
-  }
-
-  std::string file_name = "<stdin>";
-  std::optional<std::string> source;
-  if (argc == 3) {
-    file_name = argv[2];
-    std::ifstream file(file_name, std::ios::binary);
-    if (file) {
-      source = read_all(file);
-    }
-  } else {
-    source = read_all(std::cin);
-  }
-  if (!source) {
-    std::cerr << "zuk-expand: cannot read " << file_name << '\n';
-    return kExitNoInput;
-  }
-
-  const zuk::Lexed lexed = zuk::lex(*source);
-  if (lexed.error) {
-    print_error(std::cerr, *lexed.error, lexed.source_map, file_name);
-    return kExitError;
-  }
-  try {
-    const zuk::Result<zuk::Output> expansion = zuk::try_expand(*kind, lexed.stream);
-    if (!expansion) {
-      print_error(std::cerr, expansion.error(), lexed.source_map, file_name);
-      return kExitError;
-    }
-    std::cout << Printer(*expansion, lexed.stream, lexed.source_map).print();
-  } catch (const zuk::Stop& stopped) {
-    std::cerr << "error: " << stopped.message() << '\n';
-    return kExitStop;
-  }
-  return 0;
-}
-
 }  // namespace
+
+namespace zuk::tool {
+
+std::string print_expansion(const Output& output, const TokenStream& input, const SourceMap& map) {
+  return Printer(output, input, map).print();
+}
+
+}  // namespace zuk::tool
 
 int main(int argc, char** argv) {
   try {
-    return run(argc, argv);
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    return zuk::tool::run(args, std::cin, std::cout, std::cerr);
   } catch (const std::exception& error) {
     std::cerr << "error: internal error: " << error.what() << '\n';
   } catch (...) {
     std::cerr << "error: internal error: unknown exception\n";
   }
-  return kExitStop;
+  return zuk::tool::kStopped;
 }

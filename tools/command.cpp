@@ -1,0 +1,323 @@
+#include "command.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "explain.h"
+#include "invocations.h"
+#include "printer.h"
+#include "report.h"
+#include "zuk/macros/lexer.h"
+#include "zuk/macros/pipeline.h"
+
+namespace zuk::tool {
+
+namespace {
+
+constexpr std::string_view kUsageText =
+    "usage: zuk-expand [--check] FILE...\n"
+    "       zuk-expand [--check] MACRO [FILE]\n"
+    "FILE is Rust source, `-` for standard input; MACRO is zuk_map, zuk_set,\n"
+    "zuk_ordered_map or zuk_ordered_set, whose argument text FILE (or standard\n"
+    "input) holds. `zuk-expand --help` says more.\n";
+
+constexpr std::string_view kHelpText =
+    "zuk-expand: what zuk's macros expand to, and why an invocation fails.\n"
+    "\n"
+    "usage:\n"
+    "  zuk-expand [--check] FILE...        every invocation in Rust source files\n"
+    "  zuk-expand [--check] MACRO [FILE]   one macro's argument text (what stands\n"
+    "                                      between its braces)\n"
+    "  zuk-expand -h | --help\n"
+    "\n"
+    "FILE `-` is standard input; so is a missing FILE after MACRO. MACRO is\n"
+    "zuk_map, zuk_set, zuk_ordered_map or zuk_ordered_set (a file of that name\n"
+    "is given as ./NAME).\n"
+    "\n"
+    "In Rust source, an invocation is a path ending in a macro's name, `!` and a\n"
+    "group in any delimiter: `zuk_map! { .. }`, `zuk::zuk_set!(..)`. Each one is\n"
+    "printed under a `// FILE:LINE:COLUMN: PATH!` header, in source order: its\n"
+    "expansion as Rust source on standard output, or its error rustc-style on\n"
+    "standard error. Invocations inside a `macro_rules!` (or `macro`) definition\n"
+    "are listed but not expanded: their tokens are known only where that macro\n"
+    "is used.\n"
+    "\n"
+    "When an invocation stops, the tool says why: for \"failed to solve ZUK\",\n"
+    "which keys feed the same bytes into the key hash; for \"number too large to\n"
+    "fit in target type\", which key, and its type's range.\n"
+    "\n"
+    "options:\n"
+    "  --check     print nothing but errors (for CI)\n"
+    "  -h, --help  print this help\n"
+    "\n"
+    "exit status (over several invocations or files, the highest that applies):\n"
+    "  0   every invocation expanded\n"
+    "  1   an error in the input, one the compiler would report\n"
+    "  2   an invocation stopped (a key too large for its type, \"failed to solve\n"
+    "      ZUK\", an internal fault)\n"
+    "  64  the command line is wrong\n"
+    "  66  an input cannot be read (missing, a directory, unreadable)\n"
+    "\n"
+    "examples:\n"
+    "  zuk-expand src/tables.rs             expand every invocation in a file\n"
+    "  zuk-expand --check src/*.rs          in CI: does every invocation expand?\n"
+    "  printf '\"a\" => 1' | zuk-expand zuk_map\n"
+    "                                       expand one macro's argument text\n";
+
+constexpr std::string_view kStandardInput = "-";
+constexpr std::string_view kStandardInputName = "<stdin>";
+
+struct Options {
+  bool check = false;
+  std::vector<std::string_view> operands;
+};
+
+// Where the output goes. Blocks (one per invocation) on one stream are set
+// apart by an empty line.
+class Printout {
+ public:
+  Printout(std::ostream& out, std::ostream& err, bool check)
+      : out_(out), err_(err), check_(check) {}
+
+  [[nodiscard]] bool check() const { return check_; }
+
+  std::ostream& out_block() {
+    if (out_started_) out_ << '\n';
+    out_started_ = true;
+    return out_;
+  }
+  std::ostream& err_block() {
+    out_.flush();  // keep the two streams in source order on one terminal
+    if (err_started_) err_ << '\n';
+    err_started_ = true;
+    return err_;
+  }
+  std::ostream& err() {
+    out_.flush();
+    return err_;
+  }
+
+ private:
+  std::ostream& out_;
+  std::ostream& err_;
+  bool check_;
+  bool out_started_ = false;
+  bool err_started_ = false;
+};
+
+// One input: its name as the tool prints it, and its text.
+struct Source {
+  std::string name;
+  std::string text;
+};
+
+std::optional<std::string> read_stream(std::istream& in) {
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(buffer).str();
+}
+
+// The whole file at `path`, or the `errno` code of why it cannot be read. A
+// directory opens but fails to read, so it is reported rather than read as
+// empty.
+std::optional<std::string> read_file(const std::string& path, int& problem) {
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    problem = errno;
+    return std::nullopt;
+  }
+  std::string text;
+  std::array<char, 1 << 16> buffer{};
+  std::size_t size = 0;
+  while ((size = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
+    text.append(buffer.data(), size);
+  }
+  problem = std::ferror(file) != 0 ? errno : 0;
+  static_cast<void>(std::fclose(file));
+  if (problem != 0) return std::nullopt;
+  return text;
+}
+
+// A word that may have been meant as a macro name.
+bool is_identifier(std::string_view word) {
+  return !word.empty() && std::all_of(word.begin(), word.end(), [](char ch) {
+    return ch == '_' || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
+           (ch >= '0' && ch <= '9');
+  });
+}
+
+// The input named `operand`, or nothing once the reason is reported.
+std::optional<Source> read_input(std::string_view operand, std::istream& in, Printout& print) {
+  if (operand == kStandardInput) {
+    std::optional<std::string> text = read_stream(in);
+    if (!text) {
+      print.err() << "zuk-expand: cannot read standard input\n";
+      return std::nullopt;
+    }
+    return Source{std::string(kStandardInputName), *std::move(text)};
+  }
+  int problem = 0;
+  std::optional<std::string> text = read_file(std::string(operand), problem);
+  if (!text) {
+    print.err() << "zuk-expand: cannot read " << operand << ": " << std::strerror(problem) << '\n';
+    if (problem == ENOENT && is_identifier(operand)) {
+      print.err() << "zuk-expand: nor is `" << operand
+                  << "` a macro: zuk_map, zuk_set, zuk_ordered_map or zuk_ordered_set\n";
+    }
+    return std::nullopt;
+  }
+  return Source{std::string(operand), *std::move(text)};
+}
+
+// What the compiler skips before the first token of a file: a byte order
+// mark, which is dropped, and a `#!` line that does not start an inner
+// attribute, which is blanked so that every location stays as it was.
+void drop_file_prelude(std::string& text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  if (!text.starts_with("#!")) return;
+  const std::size_t next = text.find_first_not_of(" \t\r\n", 2);
+  if (next != std::string::npos && text[next] == '[') return;
+  const std::size_t line_end = std::min(text.find('\n'), text.size());
+  std::fill(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(line_end), ' ');
+}
+
+// Where an error at the call site of a macro's argument text points: just
+// past its last token.
+std::uint32_t end_of_text(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(" \t\r\n");
+  return last == std::string_view::npos ? 0 : static_cast<std::uint32_t>(last + 1);
+}
+
+// Prints one invocation's outcome under `header` (none for argument text)
+// and gives its exit status.
+int report(const Expansion& expansion, const TokenStream& input, const Source& source,
+           const SourceMap& map, std::uint32_t end_of_input, const std::string& header,
+           Printout& print) {
+  const auto block = [&](std::ostream& stream) -> std::ostream& {
+    if (!header.empty()) stream << header << '\n';
+    return stream;
+  };
+  if (const auto* output = std::get_if<Output>(&expansion)) {
+    if (!print.check()) block(print.out_block()) << print_expansion(*output, input, map);
+    return kExpanded;
+  }
+  if (const auto* error = std::get_if<Error>(&expansion)) {
+    print_diagnostic(block(print.err_block()), describe_error(*error, map, end_of_input), map,
+                     source.name);
+    return kInputError;
+  }
+  print_diagnostic(block(print.err_block()),
+                   describe_stop(std::get<Stopped>(expansion), input, map), map, source.name);
+  return kStopped;
+}
+
+int expand_argument_text(MacroKind kind, const Source& source, Printout& print) {
+  const Lexed lexed = lex(source.text);
+  if (lexed.error) {
+    print_diagnostic(print.err_block(),
+                     describe_error(*lexed.error, lexed.source_map, end_of_text(source.text)),
+                     lexed.source_map, source.name);
+    return kInputError;
+  }
+  return report(explain_expand(kind, lexed.stream), lexed.stream, source, lexed.source_map,
+                end_of_text(source.text), "", print);
+}
+
+int expand_source_file(Source source, Printout& print) {
+  drop_file_prelude(source.text);
+  const Lexed lexed = lex(source.text);
+  const SourceMap& map = lexed.source_map;
+  if (lexed.error) {
+    print_diagnostic(print.err_block(), describe_error(*lexed.error, map, end_of_text(source.text)),
+                     map, source.name);
+    return kInputError;
+  }
+  const std::vector<Invocation> invocations = find_invocations(lexed.stream);
+  if (invocations.empty() && !print.check()) {
+    print.err_block() << "zuk-expand: " << source.name
+                      << ": no invocation of zuk_map!, zuk_set!, zuk_ordered_map! or "
+                         "zuk_ordered_set!\n";
+  }
+  int status = kExpanded;
+  for (const Invocation& invocation : invocations) {
+    const std::string header =
+        "// " + source.name + ':' +
+        line_column(map, map.range(lexed.stream.tokens[invocation.path_begin].span).begin) + ": " +
+        invocation.path + '!';
+    if (invocation.defined_in) {
+      if (!print.check()) {
+        print.out_block() << header << " not expanded: it stands in the definition of `"
+                          << *invocation.defined_in
+                          << "`, so its tokens are known only where that macro is used\n";
+      }
+      continue;
+    }
+    const TokenStream arguments = argument_tokens(lexed.stream, invocation.open);
+    const std::uint32_t close = lexed.stream.tokens[invocation.open].partner;
+    const std::uint32_t end_of_input = map.range(lexed.stream.tokens[close].span).begin;
+    status = std::max(status, report(explain_expand(invocation.kind, arguments), arguments, source,
+                                     map, end_of_input, header, print));
+  }
+  return status;
+}
+
+int usage(std::ostream& err) {
+  err << kUsageText;
+  return kUsage;
+}
+
+}  // namespace
+
+int run(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
+        std::ostream& err) {
+  Options options;
+  bool options_end = false;
+  for (const std::string_view arg : args) {
+    if (!options_end && arg.starts_with('-') && arg != kStandardInput) {
+      if (arg == "--") {
+        options_end = true;
+      } else if (arg == "-h" || arg == "--help") {
+        out << kHelpText;
+        return kExpanded;
+      } else if (arg == "--check") {
+        options.check = true;
+      } else {
+        err << "zuk-expand: unknown option `" << arg << "`\n";
+        return usage(err);
+      }
+      continue;
+    }
+    options.operands.push_back(arg);
+  }
+  if (options.operands.empty()) return usage(err);
+
+  Printout print(out, err, options.check);
+  if (const std::optional<MacroKind> kind = macro_from_name(options.operands.front())) {
+    if (options.operands.size() > 2) return usage(err);
+    const std::string_view file =
+        options.operands.size() == 2 ? options.operands[1] : kStandardInput;
+    const std::optional<Source> source = read_input(file, in, print);
+    return source ? expand_argument_text(*kind, *source, print) : kNoInput;
+  }
+  int status = kExpanded;
+  for (const std::string_view file : options.operands) {
+    std::optional<Source> source = read_input(file, in, print);
+    status = std::max(status, source ? expand_source_file(*std::move(source), print)
+                                     : static_cast<int>(kNoInput));
+  }
+  return status;
+}
+
+}  // namespace zuk::tool

@@ -1,0 +1,154 @@
+#include "invocations.h"
+
+#include <string_view>
+#include <utility>
+
+#include "zuk/macros/keywords.h"
+
+namespace zuk::tool {
+
+namespace {
+
+class Trees {
+ public:
+  explicit Trees(const TokenStream& file) : file_(file) {}
+
+  [[nodiscard]] bool punct(std::uint32_t i, char ch) const {
+    return i < file_.size() && file_.tokens[i].kind == TokenKind::Punct &&
+           file_.tokens[i].punct == ch;
+  }
+  [[nodiscard]] bool ident(std::uint32_t i) const {
+    return i < file_.size() && file_.tokens[i].kind == TokenKind::Ident;
+  }
+  // A keyword as written, not raw (`r#macro_rules` is an ordinary name).
+  [[nodiscard]] bool word(std::uint32_t i, std::string_view text) const {
+    return ident(i) && !file_.tokens[i].raw && file_.text_of(i) == text;
+  }
+  [[nodiscard]] bool open(std::uint32_t i) const {
+    return i < file_.size() && file_.tokens[i].kind == TokenKind::Open;
+  }
+  [[nodiscard]] std::uint32_t close_of(std::uint32_t open) const {
+    return file_.tokens[open].partner;
+  }
+  // `::` ending just before `i`.
+  [[nodiscard]] bool path_separator_before(std::uint32_t i) const {
+    return i >= 2 && punct(i - 2, ':') && file_.tokens[i - 2].spacing == Spacing::Joint &&
+           punct(i - 1, ':');
+  }
+  // A path segment (an identifier, `crate`, `self`, `$crate`, ...) ending
+  // just before `i`: where it starts.
+  [[nodiscard]] std::optional<std::uint32_t> segment_before(std::uint32_t i) const {
+    if (i == 0 || !ident(i - 1)) return std::nullopt;
+    const Token& token = file_.tokens[i - 1];
+    if (token.raw || is_path_segment(file_.text_of(token))) {
+      const bool dollar =
+          file_.text_of(token) == "crate" && !token.raw && i >= 2 && punct(i - 2, '$');
+      return dollar ? i - 2 : i - 1;
+    }
+    return std::nullopt;
+  }
+
+  // The first token of the path whose last segment is the identifier at
+  // `name`: back over `segment ::` pairs, and a leading `::`.
+  [[nodiscard]] std::uint32_t path_begin(std::uint32_t name) const {
+    std::uint32_t begin = name;
+    while (path_separator_before(begin)) {
+      const std::optional<std::uint32_t> segment = segment_before(begin - 2);
+      if (!segment) return begin - 2;
+      begin = *segment;
+    }
+    return begin;
+  }
+
+  [[nodiscard]] std::string path_text(std::uint32_t begin, std::uint32_t end) const {
+    std::string text;
+    for (std::uint32_t i = begin; i < end; ++i) {
+      const Token& token = file_.tokens[i];
+      if (token.kind == TokenKind::Punct) {
+        text.push_back(token.punct);
+      } else {
+        text.append(token.raw ? "r#" : "").append(file_.text_of(token));
+      }
+    }
+    return text;
+  }
+
+  // The definition that starts at `i`, `macro_rules! name {...}` or
+  // `macro name(...) {...}` / `macro name {...}`: its name and the last
+  // token of its body.
+  [[nodiscard]] std::optional<std::pair<std::string, std::uint32_t>> definition_at(
+      std::uint32_t i) const {
+    if (word(i, "macro_rules") && punct(i + 1, '!') && ident(i + 2) && open(i + 3)) {
+      return std::pair{"macro_rules! " + std::string(file_.text_of(i + 2)), close_of(i + 3)};
+    }
+    if (word(i, "macro") && ident(i + 1) && open(i + 2)) {
+      std::uint32_t end = close_of(i + 2);
+      if (open(end + 1) && file_.tokens[end + 1].delimiter == Delimiter::Brace) {
+        end = close_of(end + 1);
+      }
+      return std::pair{"macro " + std::string(file_.text_of(i + 1)), end};
+    }
+    return std::nullopt;
+  }
+
+ private:
+  const TokenStream& file_;
+};
+
+}  // namespace
+
+std::vector<Invocation> find_invocations(const TokenStream& file) {
+  const Trees trees(file);
+  std::vector<Invocation> found;
+  // The definitions around the current token, innermost last.
+  std::vector<std::pair<std::string, std::uint32_t>> definitions;
+  for (std::uint32_t i = 0; i < file.size(); ++i) {
+    while (!definitions.empty() && definitions.back().second < i) definitions.pop_back();
+    if (auto definition = trees.definition_at(i)) {
+      definitions.push_back(*std::move(definition));
+      continue;
+    }
+    if (!trees.ident(i) || !trees.punct(i + 1, '!') || !trees.open(i + 2)) continue;
+    const std::optional<MacroKind> kind = macro_from_name(file.text_of(i));
+    if (!kind) continue;
+    Invocation invocation;
+    invocation.kind = *kind;
+    invocation.path_begin = trees.path_begin(i);
+    invocation.open = i + 2;
+    invocation.path = trees.path_text(invocation.path_begin, i + 1);
+    if (!definitions.empty()) invocation.defined_in = definitions.back().first;
+    found.push_back(std::move(invocation));
+  }
+  return found;
+}
+
+TokenStream argument_tokens(const TokenStream& file, std::uint32_t open) {
+  TokenStream arguments;
+  std::vector<std::uint32_t> groups;  // the open groups of `arguments`
+  const std::uint32_t close = file.tokens[open].partner;
+  arguments.tokens.reserve(close - open - 1);
+  for (std::uint32_t i = open + 1; i < close; ++i) {
+    const Token& token = file.tokens[i];
+    switch (token.kind) {
+      case TokenKind::Ident:
+        arguments.push_ident(file.text_of(token), token.span, token.raw);
+        break;
+      case TokenKind::Punct:
+        arguments.push_punct(token.punct, token.spacing, token.span);
+        break;
+      case TokenKind::Literal:
+        arguments.push_literal(file.text_of(token), token.span);
+        break;
+      case TokenKind::Open:
+        groups.push_back(arguments.open_group(token.delimiter, token.span, token.whole_span));
+        break;
+      case TokenKind::Close:
+        arguments.close_group(groups.back(), token.span);
+        groups.pop_back();
+        break;
+    }
+  }
+  return arguments;
+}
+
+}  // namespace zuk::tool

@@ -1,0 +1,37 @@
+// Finding the zuk macros' invocations in the token trees of a Rust source
+// file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zuk/macros/pipeline.h"
+#include "zuk/macros/token.h"
+
+namespace zuk::tool {
+
+// `PATH! (...)`, `PATH! [...]` or `PATH! {...}` where the path's last segment
+// names one of the macros: `zuk_map!`, `zuk::zuk_set!`, `::zuk::zuk_map!`.
+struct Invocation {
+  MacroKind kind = MacroKind::Map;
+  std::uint32_t path_begin = 0;  // the path's first token
+  std::uint32_t open = 0;        // the argument group's opening token
+  std::string path;              // as written, without spaces: `zuk::zuk_map`
+  // Set when the invocation stands in the definition of another macro (a
+  // `macro_rules!` or `macro` item): that macro's name. Its tokens are only
+  // known where that macro is used, so it is not expanded.
+  std::optional<std::string> defined_in;
+};
+
+// Every invocation in `file`, in source order. Invocations inside another
+// invocation's arguments are found too: the compiler expands them once the
+// outer macro has passed them on.
+[[nodiscard]] std::vector<Invocation> find_invocations(const TokenStream& file);
+
+// The argument tokens of the group opened at `open`, as a stream of their
+// own: what the compiler hands the macro. Spans are those of `file`.
+[[nodiscard]] TokenStream argument_tokens(const TokenStream& file, std::uint32_t open);
+
+}  // namespace zuk::tool

@@ -1,0 +1,4 @@
+﻿#!/usr/bin/env -S cargo +nightly -Zscript
+fn main() {
+    let keys = zuk_set! { "a", "b" };
+}
