@@ -1,33 +1,57 @@
-//! Writes one `zuk_map!` invocation per benchmarked size into `OUT_DIR`:
-//! a 100 000-entry literal is no file to keep in the repository.
+//! Writes the benchmark's `zuk_map!` invocations into `OUT_DIR`: a
+//! 100 000-entry literal is no file to keep in the repository.
 
 use std::fmt::Write as _;
 use std::path::PathBuf;
 
+// The queries' half of the module is not needed here.
+#[allow(dead_code)]
 #[path = "src/keys.rs"]
 mod keys;
+
+/// One `static` map whose values are the keys' positions in `keys`.
+fn table(source: &mut String, name: &str, key_type: &str, keys: &[String]) {
+    writeln!(
+        source,
+        "/// {} `{key_type}` keys; each key's value is its position.",
+        keys.len()
+    )
+    .unwrap();
+    writeln!(
+        source,
+        "pub static {name}: zuk::Map<{key_type}, u32> = zuk::zuk_map! {{"
+    )
+    .unwrap();
+    for (position, key) in keys.iter().enumerate() {
+        writeln!(source, "    {key} => {position},").unwrap();
+    }
+    writeln!(source, "}};").unwrap();
+}
 
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
     println!("cargo:rerun-if-changed=src/keys.rs");
     let out = PathBuf::from(std::env::var_os("OUT_DIR").expect("set by cargo"));
     let mut source = String::new();
-    for size in keys::SIZES {
-        writeln!(
-            source,
-            "/// The table of {size} keys; each key's value is its position in `keys({size})`."
-        )
-        .unwrap();
-        writeln!(
-            source,
-            "pub static MAP_{size}: zuk::Map<&'static str, u32> = zuk::zuk_map! {{"
-        )
-        .unwrap();
-        for (position, key) in keys::keys(size).iter().enumerate() {
-            // The keys' alphabet needs no escaping.
-            writeln!(source, "    \"{key}\" => {position},").unwrap();
-        }
-        writeln!(source, "}};").unwrap();
+    for size in keys::TEXT_SIZES {
+        // The keys' alphabet needs no escaping.
+        let literals: Vec<String> = keys::text_keys(size)
+            .iter()
+            .map(|key| format!("\"{key}\""))
+            .collect();
+        table(
+            &mut source,
+            &format!("TEXT_{size}"),
+            "&'static str",
+            &literals,
+        );
     }
+    let numbers: Vec<String> = keys::u64_keys().iter().map(|k| format!("{k}u64")).collect();
+    table(&mut source, "U64_1000", "u64", &numbers);
+    let chars: Vec<String> = keys::char_keys()
+        .iter()
+        .map(|k| format!("'\\u{{{:x}}}'", u32::from(*k)))
+        .collect();
+    table(&mut source, "CHAR_1000", "char", &chars);
     std::fs::write(out.join("tables.rs"), source).expect("OUT_DIR is writable");
 }

@@ -140,12 +140,28 @@ fn load_partial(bytes: &[u8]) -> u64 {
     }
 }
 
-/// The one-shot hash of a contiguous hash input.
-#[inline]
+/// The one-shot hash of a contiguous hash input, the path of every text and
+/// byte-string lookup.
+///
+/// Lookups meet keys of every length in no particular order, so the branches
+/// here are the few that the length itself forces. From 8 bytes on, the
+/// 0..=7 bytes after the last whole word are the top of the input's last
+/// 8 bytes, taken with one load and one shift; only shorter inputs need
+/// [`load_partial`].
+#[inline(always)]
 fn hash_bytes(bytes: &[u8], hash_key: u64) -> Hashes {
+    let n = bytes.len();
     let mut state = State::new(0, hash_key);
-    let tail = state.compress_words(bytes);
-    Hashes::from_output(state.finish(load_partial(tail), bytes.len() as u64))
+    let tail = if n >= 8 {
+        state.compress_words(bytes);
+        let last = u64::from_le_bytes(bytes[n - 8..].try_into().unwrap());
+        // A shift by `64 - 8 * (n % 8)`, split so that no tail (a shift by
+        // 64) gives 0 instead of overflowing.
+        (last >> 1) >> (63 - 8 * (n % 8))
+    } else {
+        load_partial(bytes)
+    };
+    Hashes::from_output(state.finish(tail, n as u64))
 }
 
 /// The one-shot hash of a number whose hash input is its `n` little-endian
@@ -301,7 +317,7 @@ pub trait ZukHash {
 /// assert_eq!(hash(&-1i32, 3), hash(&u32::MAX, 3));
 /// assert_ne!(hash(&1u16, 3), hash(&1u8, 3));
 /// ```
-#[inline]
+#[inline(always)]
 pub fn hash<T: ZukHash + ?Sized>(value: &T, hash_key: u64) -> Hashes {
     value.zuk_hash_with(hash_key)
 }
@@ -326,7 +342,7 @@ macro_rules! impl_bytes {
                 let $v = self;
                 hasher.write($bytes);
             }
-            #[inline]
+            #[inline(always)]
             fn zuk_hash_with(&self, hash_key: u64) -> Hashes {
                 let $v = self;
                 hash_bytes($bytes, hash_key)
@@ -351,7 +367,7 @@ macro_rules! impl_integer {
             fn zuk_hash(&self, hasher: &mut SipHasher13) {
                 hasher.write(&(*self as $unsigned).to_le_bytes());
             }
-            #[inline]
+            #[inline(always)]
             fn zuk_hash_with(&self, hash_key: u64) -> Hashes {
                 const WIDTH: u64 = core::mem::size_of::<$unsigned>() as u64;
                 hash_number(*self as $unsigned as u128, WIDTH, hash_key)
@@ -371,7 +387,7 @@ impl ZukHash for bool {
     fn zuk_hash(&self, hasher: &mut SipHasher13) {
         (*self as u8).zuk_hash(hasher);
     }
-    #[inline]
+    #[inline(always)]
     fn zuk_hash_with(&self, hash_key: u64) -> Hashes {
         (*self as u8).zuk_hash_with(hash_key)
     }
@@ -383,7 +399,7 @@ impl ZukHash for char {
     fn zuk_hash(&self, hasher: &mut SipHasher13) {
         u32::from(*self).zuk_hash(hasher);
     }
-    #[inline]
+    #[inline(always)]
     fn zuk_hash_with(&self, hash_key: u64) -> Hashes {
         u32::from(*self).zuk_hash_with(hash_key)
     }
@@ -394,7 +410,7 @@ impl<T: ZukHash + ?Sized> ZukHash for &T {
     fn zuk_hash(&self, hasher: &mut SipHasher13) {
         (**self).zuk_hash(hasher);
     }
-    #[inline]
+    #[inline(always)]
     fn zuk_hash_with(&self, hash_key: u64) -> Hashes {
         (**self).zuk_hash_with(hash_key)
     }
@@ -412,7 +428,7 @@ mod owned {
                 fn zuk_hash(&self, hasher: &mut SipHasher13) {
                     <$target as ZukHash>::zuk_hash(self, hasher);
                 }
-                #[inline]
+                #[inline(always)]
                 fn zuk_hash_with(&self, hash_key: u64) -> Hashes {
                     <$target as ZukHash>::zuk_hash_with(self, hash_key)
                 }

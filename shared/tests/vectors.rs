@@ -168,3 +168,29 @@ fn displace_wraps_modulo_2_to_32() {
         );
     }
 }
+
+/// The one-shot hash takes its own path through the tail of each length;
+/// the streaming hasher, fed one byte at a time, is its reference.
+#[test]
+fn one_shot_hash_matches_streaming_at_every_length() {
+    let input: Vec<u8> = (0..80u32).map(|i| (i * 37 + 11) as u8).collect();
+    for len in 0..=input.len() {
+        for key in [0, 1, 0x0123_4567_89ab_cdef] {
+            let mut hasher = SipHasher13::new(key);
+            for byte in &input[..len] {
+                hasher.write(core::slice::from_ref(byte));
+            }
+            let (h1, h2) = hasher.finish128();
+            let expected = Hashes {
+                g: (h1 >> 32) as u32,
+                f1: h1 as u32,
+                f2: h2 as u32,
+            };
+            assert_eq!(
+                hash(&input[..len], key),
+                expected,
+                "length {len}, key {key}"
+            );
+        }
+    }
+}

@@ -49,7 +49,7 @@ pub trait KeyBorrow<Q: ?Sized> {
 macro_rules! impl_same_type {
     ($($ty:ty),* $(,)?) => {$(
         impl KeyBorrow<$ty> for $ty {
-            #[inline]
+            #[inline(always)]
             fn key_eq(&self, query: &$ty) -> bool {
                 *self == *query
             }
@@ -59,14 +59,57 @@ macro_rules! impl_same_type {
 
 impl_same_type!(char, bool, u8, u16, u32, u64, u128, usize, i8, i16, i32, i64, i128, isize,);
 
+/// Whether two byte strings are equal, inline and without a call to
+/// `memcmp`: a lookup compares one stored key, mostly short, so the call
+/// and its dispatch on the length would cost more than the comparison.
+///
+/// The lengths decide first; a miss in a table of keys of many lengths
+/// mostly ends there. Equal lengths are compared a word at a time, the last
+/// word overlapping the ones before it, so no byte is read alone from 4
+/// bytes on.
+#[inline(always)]
+pub(crate) fn bytes_eq(a: &[u8], b: &[u8]) -> bool {
+    let n = a.len();
+    if n != b.len() {
+        return false;
+    }
+    if n >= 8 {
+        let mut i = 0;
+        while i + 8 < n {
+            if word_at(a, i) != word_at(b, i) {
+                return false;
+            }
+            i += 8;
+        }
+        word_at(a, n - 8) == word_at(b, n - 8)
+    } else if n >= 4 {
+        (half_at(a, 0) ^ half_at(b, 0)) | (half_at(a, n - 4) ^ half_at(b, n - 4)) == 0
+    } else {
+        // The first, middle and last byte cover every byte of 1 to 3.
+        n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1])
+    }
+}
+
+/// The 8 bytes of `s` from `i` on, as a number (any byte order would do).
+#[inline(always)]
+fn word_at(s: &[u8], i: usize) -> u64 {
+    u64::from_le_bytes(s[i..i + 8].try_into().unwrap())
+}
+
+/// The 4 bytes of `s` from `i` on, as a number.
+#[inline(always)]
+fn half_at(s: &[u8], i: usize) -> u32 {
+    u32::from_le_bytes(s[i..i + 4].try_into().unwrap())
+}
+
 // Texts and byte strings are compared as byte slices; every form here hashes
 // exactly the bytes it holds, so equal slices mean equal hash inputs.
 macro_rules! impl_as_slice {
     ($([$($generics:tt)*] $key:ty => $query:ty),* $(,)?) => {$(
         impl<$($generics)*> KeyBorrow<$query> for $key {
-            #[inline]
+            #[inline(always)]
             fn key_eq(&self, query: &$query) -> bool {
-                AsRef::<[u8]>::as_ref(self) == AsRef::<[u8]>::as_ref(query)
+                bytes_eq(AsRef::<[u8]>::as_ref(self), AsRef::<[u8]>::as_ref(query))
             }
         }
     )*};

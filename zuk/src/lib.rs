@@ -152,7 +152,7 @@ use zuk_shared::{displace, hash};
 ///
 /// Both remainders are 32-bit, as the tables are built. A hand-built table
 /// with slots but no buckets also answers `None` rather than dividing by zero.
-#[inline]
+#[inline(always)]
 fn slot_of<Q: ZukHash + ?Sized>(
     hash_key: u64,
     disps: &[(u32, u32)],
@@ -186,7 +186,7 @@ struct Remainder {
 impl Remainder {
     /// `None` for a divisor of 0 or one that needs more than 32 bits; no
     /// table is that long.
-    #[inline]
+    #[inline(always)]
     fn new(divisor: usize) -> Option<Self> {
         let divisor = u32::try_from(divisor).ok().filter(|&d| d != 0)?;
         let multiplier = (u64::MAX / u64::from(divisor)).wrapping_add(1);
@@ -197,7 +197,7 @@ impl Remainder {
     }
 
     /// Exactly `x % divisor`, for every 32-bit `x` and divisor.
-    #[inline]
+    #[inline(always)]
     fn of(self, x: u32) -> u32 {
         let fraction = self.multiplier.wrapping_mul(u64::from(x));
         ((u128::from(fraction) * u128::from(self.divisor)) >> 64) as u32

@@ -82,7 +82,7 @@ impl<K: 'static, V: 'static> Map<K, V> {
     /// assert_eq!(CODES.get(&'b'), Some(&2));
     /// assert_eq!(CODES.get(&'z'), None);
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn get<Q>(&self, key: &Q) -> Option<&'static V>
     where
         Q: ZukHash + ?Sized,
@@ -102,7 +102,7 @@ impl<K: 'static, V: 'static> Map<K, V> {
     /// let stored: &'static &'static str = WORDS.get_key(query.as_str()).unwrap();
     /// assert_eq!(*stored, "one");
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn get_key<Q>(&self, key: &Q) -> Option<&'static K>
     where
         Q: ZukHash + ?Sized,
@@ -121,7 +121,7 @@ impl<K: 'static, V: 'static> Map<K, V> {
     /// let header: &[u8] = b"%PDF-1.7";
     /// assert_eq!(MAGIC.get_entry(&header[..4]), Some((&&b"%PDF"[..], &"pdf")));
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn get_entry<Q>(&self, key: &Q) -> Option<(&'static K, &'static V)>
     where
         Q: ZukHash + ?Sized,
@@ -139,7 +139,7 @@ impl<K: 'static, V: 'static> Map<K, V> {
     /// assert!(LIMITS.contains_key(&-1));
     /// assert!(!LIMITS.contains_key(&0));
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn contains_key<Q>(&self, key: &Q) -> bool
     where
         Q: ZukHash + ?Sized,
@@ -229,7 +229,7 @@ where
 {
     type Output = V;
 
-    #[inline]
+    #[inline(always)]
     fn index(&self, key: &Q) -> &V {
         self.get(key).expect("key not found")
     }

@@ -82,7 +82,7 @@ impl<K: 'static, V: 'static> OrderedMap<K, V> {
     /// assert_eq!(UNITS.get(&'M'), Some(&1_000_000));
     /// assert_eq!(UNITS.get(&'m'), None);
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn get<Q>(&self, key: &Q) -> Option<&'static V>
     where
         Q: ZukHash + ?Sized,
@@ -98,7 +98,7 @@ impl<K: 'static, V: 'static> OrderedMap<K, V> {
     /// let request = b"PUT /index.html".to_vec();
     /// assert_eq!(M.get_key(&request[..3]), Some(&&b"PUT"[..]));
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn get_key<Q>(&self, key: &Q) -> Option<&'static K>
     where
         Q: ZukHash + ?Sized,
@@ -116,7 +116,7 @@ impl<K: 'static, V: 'static> OrderedMap<K, V> {
     /// };
     /// assert_eq!(M.get_entry(&u128::MAX), Some((&u128::MAX, &"max")));
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn get_entry<Q>(&self, key: &Q) -> Option<(&'static K, &'static V)>
     where
         Q: ZukHash + ?Sized,
@@ -132,7 +132,7 @@ impl<K: 'static, V: 'static> OrderedMap<K, V> {
     /// assert_eq!(M.get_index_of("a"), Some(1));
     /// assert_eq!(M.get_index_of("b"), None);
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn get_index_of<Q>(&self, key: &Q) -> Option<usize>
     where
         Q: ZukHash + ?Sized,
@@ -148,7 +148,7 @@ impl<K: 'static, V: 'static> OrderedMap<K, V> {
     /// assert!(M.contains_key(&true));
     /// assert!(!M.contains_key(&false));
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn contains_key<Q>(&self, key: &Q) -> bool
     where
         Q: ZukHash + ?Sized,
@@ -245,7 +245,7 @@ impl<K: 'static, V: 'static> OrderedMap<K, V> {
     }
 
     /// Position, key and value of the entry for `key`.
-    #[inline]
+    #[inline(always)]
     fn get_full<Q>(&self, key: &Q) -> Option<(usize, &'static K, &'static V)>
     where
         Q: ZukHash + ?Sized,
@@ -278,7 +278,7 @@ where
 {
     type Output = V;
 
-    #[inline]
+    #[inline(always)]
     fn index(&self, key: &Q) -> &V {
         self.get(key).expect("key not found")
     }

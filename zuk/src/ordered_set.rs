@@ -69,7 +69,7 @@ impl<T: 'static> OrderedSet<T> {
     /// assert!(S.contains(&b"no"[..]));
     /// assert!(!S.contains(&b"maybe"[..]));
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn contains<Q>(&self, key: &Q) -> bool
     where
         Q: ZukHash + ?Sized,
@@ -85,7 +85,7 @@ impl<T: 'static> OrderedSet<T> {
     /// assert_eq!(S.get("y"), Some(&"y"));
     /// assert_eq!(S.get("w"), None);
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn get<Q>(&self, key: &Q) -> Option<&'static T>
     where
         Q: ZukHash + ?Sized,
@@ -101,7 +101,7 @@ impl<T: 'static> OrderedSet<T> {
     /// assert_eq!(S.get_index_of(&-20), Some(1));
     /// assert_eq!(S.get_index_of(&20), None);
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn get_index_of<Q>(&self, key: &Q) -> Option<usize>
     where
         Q: ZukHash + ?Sized,

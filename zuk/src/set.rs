@@ -69,7 +69,7 @@ impl<T: 'static> Set<T> {
     /// assert!(TAGS.contains(b"RIFF"));
     /// assert!(!TAGS.contains(b"GIF8"));
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn contains<Q>(&self, key: &Q) -> bool
     where
         Q: ZukHash + ?Sized,
@@ -86,7 +86,7 @@ impl<T: 'static> Set<T> {
     /// let name: &'static str = NAMES.get(input.as_str()).copied().unwrap();
     /// assert_eq!(name, "bob");
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn get<Q>(&self, key: &Q) -> Option<&'static T>
     where
         Q: ZukHash + ?Sized,

@@ -548,3 +548,104 @@ fn remainder_by_multiplication_matches_the_division() {
     assert!(Remainder::new(0).is_none());
     assert!(Remainder::new(1 << 32).is_none());
 }
+
+/// xorshift64*: a fixed sequence of random numbers for the property tests.
+struct Rng(u64);
+
+impl Rng {
+    fn next(&mut self) -> u64 {
+        self.0 ^= self.0 >> 12;
+        self.0 ^= self.0 << 25;
+        self.0 ^= self.0 >> 27;
+        self.0.wrapping_mul(0x2545_f491_4f6c_dd1d)
+    }
+
+    fn below(&mut self, bound: usize) -> usize {
+        (self.next() % bound as u64) as usize
+    }
+
+    /// Bytes of a random length up to 40, from a small alphabet so that
+    /// queries often share a length and a prefix with a key.
+    fn bytes(&mut self) -> Vec<u8> {
+        let len = self.below(41);
+        (0..len).map(|_| b"ab\0\xff"[self.below(4)]).collect()
+    }
+}
+
+/// Table sizes for the property tests: empty, one bucket, several.
+const SIZES: [usize; 6] = [0, 1, 2, 5, 13, 31];
+
+/// Random tables of keys from `draw`, each looked up with every key and with
+/// as many other values from `draw`; every answer of all four table types
+/// must be the one a `HashMap` of the same keys gives.
+fn agrees_with_hash_map<K, Q>(seed: u64, mut draw: impl FnMut(&mut Rng) -> K, query: fn(&K) -> &Q)
+where
+    K: ZukHash + KeyBorrow<Q> + Clone + Debug + Eq + core::hash::Hash + 'static,
+    Q: ZukHash + Debug + ?Sized,
+{
+    let mut rng = Rng(seed);
+    for size in SIZES {
+        let mut oracle = std::collections::HashMap::new();
+        let mut keys = Vec::new();
+        // A kind with fewer values than `size` (bool) stops at what it has.
+        for _ in 0..size * 20 {
+            let key = draw(&mut rng);
+            if keys.len() < size && !oracle.contains_key(&key) {
+                oracle.insert(key.clone(), keys.len());
+                keys.push(key);
+            }
+        }
+        let fixture = Fixture::new(&keys);
+        for key in &keys {
+            fixture.check(query(key), oracle.get(key).copied());
+        }
+        for _ in 0..200 {
+            let other = draw(&mut rng);
+            fixture.check(query(&other), oracle.get(&other).copied());
+        }
+    }
+}
+
+#[test]
+fn every_answer_agrees_with_a_hash_map() {
+    fn same<K>(key: &K) -> &K {
+        key
+    }
+    fn leak_str(rng: &mut Rng) -> &'static str {
+        // Only a text's bytes matter; the alphabet is valid UTF-8 once the
+        // bytes 0 and 0xff become letters.
+        let text: String = rng
+            .bytes()
+            .iter()
+            .map(|&b| char::from(b'a' + b % 4))
+            .collect();
+        String::leak(text)
+    }
+    agrees_with_hash_map(1, leak_str, |key: &&'static str| *key);
+    agrees_with_hash_map(2, |rng| Vec::leak(rng.bytes()) as &'static [u8], |k| *k);
+    agrees_with_hash_map(
+        3,
+        |rng| [rng.next() as u8 % 4, rng.next() as u8 % 4, 7],
+        same,
+    );
+    agrees_with_hash_map(
+        4,
+        |rng| char::from_u32(rng.below(0x80) as u32).unwrap(),
+        same,
+    );
+    agrees_with_hash_map(5, |rng| rng.next() & 1 == 1, same);
+    // Small ranges, so that misses are near the keys; full ones, so that
+    // every byte of the hash input varies.
+    agrees_with_hash_map(6, |rng| rng.next() as u8, same);
+    agrees_with_hash_map(7, |rng| rng.next() as i8, same);
+    agrees_with_hash_map(8, |rng| rng.below(100) as u16, same);
+    agrees_with_hash_map(9, |rng| rng.next() as i16, same);
+    agrees_with_hash_map(10, |rng| rng.below(100) as u32, same);
+    agrees_with_hash_map(11, |rng| rng.next() as i32, same);
+    agrees_with_hash_map(12, |rng| rng.next() >> rng.below(64), same);
+    agrees_with_hash_map(13, |rng| rng.below(100) as i64 - 50, same);
+    agrees_with_hash_map(14, |rng| u128::from(rng.next()) << rng.below(65), same);
+    agrees_with_hash_map(15, |rng| -(rng.below(100) as i128), same);
+    agrees_with_hash_map(16, |rng| rng.next() as usize >> rng.below(64), same);
+    agrees_with_hash_map(17, |rng| rng.below(100) as isize - 50, same);
+}

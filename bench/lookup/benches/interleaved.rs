@@ -1,76 +1,267 @@
-//! The lookup comparison of `lookup.rs`, measured for a machine that other
-//! work shares: every contender runs one short batch in turn, a hundred rounds,
-//! and each keeps its fastest batch. Load that comes and goes then slows all
-//! contenders alike instead of whichever criterion happened to be measuring.
+//! Lookups in `zuk::Map` against `std::collections::HashMap` (default hasher)
+//! and binary search in a sorted slice, measured for a machine that other
+//! work shares.
 //!
-//! Run with `cargo bench --bench interleaved`; prints nanoseconds per lookup.
+//! Every round runs each contender once for about `LOOKUPS` lookups, in an
+//! order rotated from round to round, so that no contender always comes
+//! first (after another one has filled the caches with its own table) and
+//! load that comes and goes slows all of them alike. Each contender keeps its
+//! best round. Queries come in a shuffled order and each passes through
+//! `black_box`, so no lookup can be hoisted, merged or skipped.
+//!
+//! `cargo bench --bench interleaved [-- ROUNDS [LOOKUPS]]` prints one
+//! markdown table of nanoseconds per lookup and the ratios; the defaults are
+//! 15 rounds of 1 000 000 lookups.
+//!
+//! Contenders:
+//! - `zuk`: the `static` table called by name, as programs use it;
+//! - `zuk_ref`: the same table behind a reference the compiler cannot see
+//!   through, laundered on every call, as in a function taking `&Map`;
+//! - `std`: `HashMap` with its default hasher, filled with the same entries;
+//! - `sorted`: binary search in a sorted slice of the entries;
+//! - `zuk_hash`: the key hash alone (all three numbers);
+//! - `std_hash`: the HashMap's hasher alone on the query;
+//! - `zuk_reads`: the hash, the displacement pair and the entry read, with
+//!   no key comparison, so `zuk - zuk_reads` is the comparison's cost.
 
 use std::collections::HashMap;
+use std::hash::{BuildHasher, Hash};
 use std::hint::black_box;
 use std::time::Instant;
 
-use zuk_lookup_bench::{hits, misses, MAP_1000, MAP_100000, MAP_16};
+use zuk::{KeyBorrow, Map, ZukHash};
+use zuk_lookup_bench::{
+    keys, scalar_queries, text_queries, CHAR_1000, TEXT_1000, TEXT_100000, TEXT_16, TEXT_20000,
+    U64_1000,
+};
+use zuk_shared::{displace, hash};
 
-const ROUNDS: usize = 100;
-
-/// Sums the values found for `queries`, so no lookup can be skipped.
+/// Sums the values found for `queries`.
 #[inline(always)]
-fn run(queries: &[&str], lookup: impl Fn(&str) -> Option<u32>) -> u32 {
+fn run<Q: Copy>(queries: &[Q], lookup: impl Fn(Q) -> Option<u32>) -> u32 {
     let mut sum = 0u32;
     for &query in queries {
-        if let Some(value) = lookup(query) {
+        if let Some(value) = lookup(black_box(query)) {
             sum = sum.wrapping_add(value);
         }
     }
     sum
 }
 
-/// Nanoseconds per query of `repeats` passes over `queries`.
-fn batch(queries: &[&str], repeats: usize, pass: impl Fn(&[&str]) -> u32) -> f64 {
-    let start = Instant::now();
-    for _ in 0..repeats {
-        black_box(pass(black_box(queries)));
-    }
-    start.elapsed().as_nanos() as f64 / (repeats * queries.len()) as f64
+/// A contender: one pass over its queries, returning the checksum.
+type Pass<'a> = Box<dyn Fn() -> u32 + 'a>;
+
+const NAMES: [&str; 7] = [
+    "zuk",
+    "zuk_ref",
+    "std",
+    "sorted",
+    "zuk_hash",
+    "std_hash",
+    "zuk_reads",
+];
+
+struct Settings {
+    rounds: usize,
+    lookups: usize,
+    /// Only the tables whose label contains this, and only this contender
+    /// (for `perf stat`): `ZUK_BENCH_TABLE`, `ZUK_BENCH_CONTENDER`.
+    table: Option<String>,
+    contender: Option<String>,
 }
 
-fn compare(table: &'static zuk::Map<&'static str, u32>, get: impl Fn(&str) -> Option<u32> + Copy) {
-    let size = table.len();
-    let by_ref = black_box(table);
-    let hash_map: HashMap<&'static str, u32> = table.iter().map(|(k, v)| (*k, *v)).collect();
-    let hash_key = table.key;
-    // About two milliseconds per batch.
-    let repeats = (50_000 / size.max(1_024)).max(1);
-    for (kind, queries) in [("hit", hits(size)), ("miss", misses(size))] {
-        let queries = queries.as_slice();
-        let mut best = [f64::INFINITY; 4];
-        for _ in 0..ROUNDS {
-            let times = [
-                batch(queries, repeats, |q| run(q, get)),
-                batch(queries, repeats, |q| run(q, |x| by_ref.get(x).copied())),
-                batch(queries, repeats, |q| run(q, |x| hash_map.get(x).copied())),
-                batch(queries, repeats, |q| {
-                    run(q, |x| {
-                        let h = zuk_shared::hash(x, hash_key);
-                        Some(h.g ^ h.f1 ^ h.f2)
-                    })
-                }),
-            ];
-            for (best, time) in best.iter_mut().zip(times) {
-                *best = best.min(time);
+/// Best nanoseconds per lookup of each contender, in the order of `NAMES`.
+fn measure(settings: &Settings, queries: usize, passes: &[Pass]) -> Vec<f64> {
+    let repeats = settings.lookups.div_ceil(queries).max(1);
+    let mut best = vec![f64::INFINITY; passes.len()];
+    for round in 0..settings.rounds {
+        for turn in 0..passes.len() {
+            let which = (turn + round) % passes.len();
+            if settings
+                .contender
+                .as_deref()
+                .is_some_and(|only| only != NAMES[which])
+            {
+                continue;
             }
+            let start = Instant::now();
+            for _ in 0..repeats {
+                black_box(passes[which]());
+            }
+            let ns = start.elapsed().as_nanos() as f64 / (repeats * queries) as f64;
+            best[which] = best[which].min(ns);
         }
-        let [zuk, zuk_by_ref, std_hashmap, hash_only] = best;
+    }
+    best
+}
+
+/// Measures one table's hits and misses and prints their rows.
+#[allow(clippy::too_many_arguments)]
+fn table<K, Q>(
+    settings: &Settings,
+    label: &str,
+    map: &'static Map<K, u32>,
+    by_name: impl Fn(Q) -> Option<u32> + Copy,
+    hits: &[Q],
+    misses: &[Q],
+) where
+    K: Copy + Ord + Hash + std::borrow::Borrow<Q::Target> + KeyBorrow<Q::Target> + 'static,
+    Q: Copy + std::ops::Deref + PartialEq<K>,
+    Q::Target: ZukHash + Hash + Eq + Ord,
+{
+    if settings
+        .table
+        .as_deref()
+        .is_some_and(|only| !label.contains(only))
+    {
+        return;
+    }
+    let std_map: HashMap<K, u32> = map.iter().map(|(k, v)| (*k, *v)).collect();
+    let mut sorted: Vec<(K, u32)> = map.iter().map(|(k, v)| (*k, *v)).collect();
+    sorted.sort_unstable();
+    let hash_key = map.key;
+    let disps = map.disps;
+    let entries = map.entries;
+    for (kind, queries) in [("hit", hits), ("miss", misses)] {
+        let passes: Vec<Pass> = vec![
+            Box::new(|| run(queries, by_name)),
+            Box::new(|| run(queries, |q| black_box(map).get(&*q).copied())),
+            Box::new(|| run(queries, |q| std_map.get(&*q).copied())),
+            Box::new(|| {
+                run(queries, |q| {
+                    sorted
+                        .binary_search_by(|(k, _)| k.borrow().cmp(&*q))
+                        .ok()
+                        .map(|i| sorted[i].1)
+                })
+            }),
+            Box::new(|| {
+                run(queries, |q| {
+                    let h = hash(&*q, hash_key);
+                    Some(h.g ^ h.f1 ^ h.f2)
+                })
+            }),
+            Box::new(|| run(queries, |q| Some(std_map.hasher().hash_one(&*q) as u32))),
+            Box::new(|| {
+                run(queries, |q| {
+                    let h = hash(&*q, hash_key);
+                    let (d1, d2) = disps[h.g as usize % disps.len()];
+                    let slot = displace(h.f1, h.f2, d1, d2) as usize % entries.len();
+                    Some(entries[slot].1)
+                })
+            }),
+        ];
+        // Every lookup contender must find what the others find.
+        let sums: Vec<u32> = passes[..4].iter().map(|pass| pass()).collect();
+        assert!(
+            sums.windows(2).all(|w| w[0] == w[1]),
+            "{label} {kind}: {sums:?}"
+        );
+        let ns = measure(settings, queries.len(), &passes);
+        let cells: Vec<String> = ns.iter().map(|t| format!("{t:.1}")).collect();
         println!(
-            "{kind:<4} {size:>6} keys: zuk {zuk:6.1} ns, zuk_by_ref {zuk_by_ref:6.1} ns, \
-             std_hashmap {std_hashmap:6.1} ns (zuk/std {:.2}), zuk_hash_only {hash_only:5.1} ns",
-            zuk / std_hashmap
+            "| {label} | {kind} | {} | {:.2} | {:.2} |",
+            cells.join(" | "),
+            ns[0] / ns[2],
+            ns[1] / ns[0],
         );
     }
 }
 
+/// `&str` queries look keys up as `&str`; this wraps them so that one
+/// `table` serves texts and scalars alike.
+#[derive(Clone, Copy, PartialEq)]
+struct Text(&'static str);
+
+impl std::ops::Deref for Text {
+    type Target = str;
+    fn deref(&self) -> &str {
+        self.0
+    }
+}
+
+impl PartialEq<&'static str> for Text {
+    fn eq(&self, other: &&'static str) -> bool {
+        self.0 == *other
+    }
+}
+
+/// A scalar query, dereferencing to itself.
+#[derive(Clone, Copy, PartialEq)]
+struct Scalar<K>(K);
+
+impl<K> std::ops::Deref for Scalar<K> {
+    type Target = K;
+    fn deref(&self) -> &K {
+        &self.0
+    }
+}
+
+impl<K: PartialEq> PartialEq<K> for Scalar<K> {
+    fn eq(&self, other: &K) -> bool {
+        self.0 == *other
+    }
+}
+
+fn texts(
+    settings: &Settings,
+    map: &'static Map<&'static str, u32>,
+    by_name: impl Fn(Text) -> Option<u32> + Copy,
+) {
+    let (hits, misses) = text_queries(map);
+    let wrap = |v: Vec<&'static str>| v.into_iter().map(Text).collect::<Vec<_>>();
+    let label = format!("{} `&str`", map.len());
+    table(settings, &label, map, by_name, &wrap(hits), &wrap(misses));
+}
+
 fn main() {
-    compare(&MAP_16, |q| MAP_16.get(q).copied());
-    compare(&MAP_1000, |q| MAP_1000.get(q).copied());
-    compare(&MAP_100000, |q| MAP_100000.get(q).copied());
+    // `cargo test --benches` runs this without `--bench`; keep that quick.
+    let args: Vec<String> = std::env::args()
+        .skip(1)
+        .filter(|a| a != "--bench")
+        .collect();
+    let quick = !std::env::args().any(|arg| arg == "--bench");
+    let number =
+        |i: usize, default: usize| args.get(i).and_then(|a| a.parse().ok()).unwrap_or(default);
+    let (rounds, lookups) = if quick {
+        (1, 1)
+    } else {
+        (number(0, 15), number(1, 1_000_000))
+    };
+    let settings = Settings {
+        rounds,
+        lookups,
+        table: std::env::var("ZUK_BENCH_TABLE").ok(),
+        contender: std::env::var("ZUK_BENCH_CONTENDER").ok(),
+    };
+    println!(
+        "| table | queries | {} | zuk/std | zuk_ref/zuk |",
+        NAMES.join(" | ")
+    );
+    println!("|---|---|{}---:|---:|", "---:|".repeat(NAMES.len()));
+    texts(&settings, &TEXT_16, |q| TEXT_16.get(&*q).copied());
+    texts(&settings, &TEXT_1000, |q| TEXT_1000.get(&*q).copied());
+    texts(&settings, &TEXT_20000, |q| TEXT_20000.get(&*q).copied());
+    texts(&settings, &TEXT_100000, |q| TEXT_100000.get(&*q).copied());
+    let mut rng = keys::Rng::new(0x51);
+    let (hits, misses) = scalar_queries(&U64_1000, || rng.next_u64());
+    let wrap = |v: Vec<u64>| v.into_iter().map(Scalar).collect::<Vec<_>>();
+    table(
+        &settings,
+        "1000 `u64`",
+        &U64_1000,
+        |q| U64_1000.get(&*q).copied(),
+        &wrap(hits),
+        &wrap(misses),
+    );
+    let (hits, misses) = scalar_queries(&CHAR_1000, || keys::draw_char(&mut rng));
+    let wrap = |v: Vec<char>| v.into_iter().map(Scalar).collect::<Vec<_>>();
+    table(
+        &settings,
+        "1000 `char`",
+        &CHAR_1000,
+        |q| CHAR_1000.get(&*q).copied(),
+        &wrap(hits),
+        &wrap(misses),
+    );
 }

@@ -1,58 +1,77 @@
-//! The tables and query sets of the lookup benchmark (`benches/lookup.rs`).
+//! The tables and query sets of the lookup benchmark (`benches/interleaved.rs`).
+
+use std::collections::HashSet;
 
 pub mod keys;
 
 include!(concat!(env!("OUT_DIR"), "/tables.rs"));
 
-/// Query strings stored back to back in one buffer, as text read from a
-/// file or a request would be.
-pub struct Queries {
-    buffer: &'static str,
-    spans: Vec<(u32, u32)>,
-}
+/// At least this many queries per set, so that a small table is not looked
+/// up in one short pattern that the branch predictor learns.
+const MIN_QUERIES: usize = 4_096;
 
-impl Queries {
-    /// The queries `picks` in that order, copied into one buffer.
-    pub fn new<'a>(picks: impl IntoIterator<Item = &'a str>) -> Self {
-        let mut buffer = String::new();
-        let mut spans = Vec::new();
-        for query in picks {
-            spans.push((buffer.len() as u32, query.len() as u32));
-            buffer.push_str(query);
-        }
-        Queries {
-            buffer: Box::leak(buffer.into_boxed_str()),
-            spans,
-        }
-    }
-
-    /// The queries as slices of the buffer.
-    pub fn to_vec(&self) -> Vec<&'static str> {
-        let buffer: &'static str = self.buffer;
-        self.spans
-            .iter()
-            .map(|&(start, len)| &buffer[start as usize..(start + len) as usize])
-            .collect()
-    }
-}
-
-/// Hit queries for the table of `size` keys: every key once in a shuffled
-/// order, and at least 1 024 queries, so that a small table is not looked up
-/// in one short pattern that the branch predictor learns.
-pub fn hits(size: usize) -> Vec<&'static str> {
-    let keys = keys::keys(size);
-    let count = size.max(1_024);
-    let mut rng = keys::Rng::new(0x5eed ^ size as u64);
-    let mut order: Vec<usize> = (0..count).map(|i| i % size).collect();
+/// The stored keys repeated to [`MIN_QUERIES`] and shuffled.
+fn shuffled<T: Copy>(keys: &[T], seed: u64) -> Vec<T> {
+    let count = keys.len().max(MIN_QUERIES);
+    let mut rng = keys::Rng::new(seed);
+    let mut order: Vec<T> = (0..count).map(|i| keys[i % keys.len()]).collect();
     for i in (1..order.len()).rev() {
         order.swap(i, rng.below(i + 1));
     }
-    Queries::new(order.iter().map(|&i| keys[i].as_str())).to_vec()
+    order
 }
 
-/// As many miss queries as [`hits`] gives, of the same shape, none a key.
-pub fn misses(size: usize) -> Vec<&'static str> {
-    let keys: std::collections::HashSet<String> = keys::keys(size).into_iter().collect();
-    let words = keys::words(size.max(1_024), 0xdead ^ size as u64, &keys);
-    Queries::new(words.iter().map(String::as_str)).to_vec()
+/// Copies `texts` back to back into one buffer, as text read from a file or
+/// a request would lie, and returns them as slices of it.
+fn in_one_buffer(texts: &[&str]) -> Vec<&'static str> {
+    let buffer: &'static str = Box::leak(texts.concat().into_boxed_str());
+    let mut start = 0;
+    texts
+        .iter()
+        .map(|text| {
+            let slice = &buffer[start..start + text.len()];
+            start += text.len();
+            slice
+        })
+        .collect()
+}
+
+/// Hits and misses for a table of texts: every key once or more, shuffled;
+/// for each hit, a miss of the same length.
+pub fn text_queries(table: &zuk::Map<&'static str, u32>) -> (Vec<&'static str>, Vec<&'static str>) {
+    let keys: Vec<&str> = table.keys().copied().collect();
+    let hits = shuffled(&keys, 0x5eed ^ keys.len() as u64);
+    let owned: Vec<String> = hits.iter().map(|s| s.to_string()).collect();
+    // `owned` holds every key, so no miss is a key.
+    let misses = keys::text_misses(&owned, 0xdead ^ keys.len() as u64);
+    let misses: Vec<&str> = misses.iter().map(String::as_str).collect();
+    (in_one_buffer(&hits), in_one_buffer(&misses))
+}
+
+/// Hits and misses for a table of scalars; misses come from `draw`.
+pub fn scalar_queries<K: Copy + Eq + std::hash::Hash>(
+    table: &zuk::Map<K, u32>,
+    draw: impl FnMut() -> K,
+) -> (Vec<K>, Vec<K>) {
+    let keys: Vec<K> = table.keys().copied().collect();
+    let hits = shuffled(&keys, 0x5eed ^ keys.len() as u64);
+    let stored: HashSet<K> = keys.iter().copied().collect();
+    let misses = keys::distinct(hits.len(), &stored, draw);
+    (hits, misses)
+}
+
+/// Out-of-line lookups, to read the generated code (`objdump -d`).
+pub mod probe {
+    #[inline(never)]
+    pub fn char_get(q: char) -> Option<u32> {
+        super::CHAR_1000.get(&q).copied()
+    }
+    #[inline(never)]
+    pub fn text_get(q: &str) -> Option<u32> {
+        super::TEXT_1000.get(q).copied()
+    }
+    #[inline(never)]
+    pub fn text_get_ref(m: &zuk::Map<&'static str, u32>, q: &str) -> Option<u32> {
+        m.get(q).copied()
+    }
 }
