@@ -94,31 +94,52 @@ Result<Entry> parse_entry(Parser& parser, const TokenStream& stream, SyntaxTree&
   return Entry{std::move(key).value(), *value};
 }
 
+namespace {
+
+// Reads the whole input with `read(parser)` the edition-2021 way and, if that
+// fails where the editions may differ, the edition-2024 way: the input is
+// taken if either edition's parser takes it. Both failing, the reading that
+// got further reports.
+template <class T, class Read>
+Result<T> read_either_edition(const TokenStream& input, Read read) {
+  Parser parser(input, Edition::Rust2021);
+  Result<T> result = read(parser);
+  if (result || !editions_may_differ(input)) return result;
+  Parser later_parser(input, Edition::Rust2024);
+  Result<T> later = read(later_parser);
+  if (later || later_parser.position() > parser.position()) return later;
+  return result;
+}
+
+}  // namespace
+
 Result<Map> parse_map(const TokenStream& input) {
-  Parser parser(input);
-  SyntaxTree tree;
-  Result<std::vector<Entry>> entries =
-      parse_list<Entry>(parser, [&](Parser& cursor) { return parse_entry(cursor, input, tree); });
-  if (!entries) return std::move(entries).error();
-  if (Status finished = check_finished(parser, input, *entries); !finished) {
-    return std::move(finished).error();
-  }
-  return Map{std::move(entries).value()};
+  return read_either_edition<Map>(input, [&](Parser& parser) -> Result<Map> {
+    SyntaxTree tree;
+    Result<std::vector<Entry>> entries =
+        parse_list<Entry>(parser, [&](Parser& cursor) { return parse_entry(cursor, input, tree); });
+    if (!entries) return std::move(entries).error();
+    if (Status finished = check_finished(parser, input, *entries); !finished) {
+      return std::move(finished).error();
+    }
+    return Map{std::move(entries).value()};
+  });
 }
 
 Result<Set> parse_set(const TokenStream& input) {
-  Parser parser(input);
-  SyntaxTree tree;
-  Result<std::vector<Key>> keys =
-      parse_list<Key>(parser, [&](Parser& cursor) { return parse_key(cursor, input, tree); });
-  if (!keys) return std::move(keys).error();
-  std::vector<Entry> entries;
-  entries.reserve(keys->size());
-  for (Key& key : *keys) entries.push_back(Entry{std::move(key), UnitExpr{}});
-  if (Status finished = check_finished(parser, input, entries); !finished) {
-    return std::move(finished).error();
-  }
-  return Set{std::move(entries)};
+  return read_either_edition<Set>(input, [&](Parser& parser) -> Result<Set> {
+    SyntaxTree tree;
+    Result<std::vector<Key>> keys =
+        parse_list<Key>(parser, [&](Parser& cursor) { return parse_key(cursor, input, tree); });
+    if (!keys) return std::move(keys).error();
+    std::vector<Entry> entries;
+    entries.reserve(keys->size());
+    for (Key& key : *keys) entries.push_back(Entry{std::move(key), UnitExpr{}});
+    if (Status finished = check_finished(parser, input, entries); !finished) {
+      return std::move(finished).error();
+    }
+    return Set{std::move(entries)};
+  });
 }
 
 }  // namespace zuk

@@ -70,8 +70,13 @@ void Leftover::record(const TokenStream& stream, std::uint32_t token, Delimiter 
 }
 
 Cursor::Cursor(const TokenStream& stream, std::uint32_t pos, std::uint32_t end, SpanId end_span,
-               Delimiter delimiter)
-    : stream_(&stream), pos_(pos), end_(end), end_span_(end_span), delimiter_(delimiter) {
+               Delimiter delimiter, Edition edition)
+    : stream_(&stream),
+      pos_(pos),
+      end_(end),
+      end_span_(end_span),
+      delimiter_(delimiter),
+      edition_(edition) {
   pos_ = skip_empty(pos_);
 }
 

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "zuk/macros/diagnostic.h"
+#include "zuk/macros/parser.h"
 #include "zuk/macros/token.h"
 
 namespace zuk::internal {
@@ -85,12 +86,13 @@ class Cursor {
 
   // Reads the trees of [pos, end); `end_span` is reported at the end.
   Cursor(const TokenStream& stream, std::uint32_t pos, std::uint32_t end, SpanId end_span,
-         Delimiter delimiter);
+         Delimiter delimiter, Edition edition = Edition::Rust2021);
 
   [[nodiscard]] const TokenStream& stream() const { return *stream_; }
   [[nodiscard]] std::uint32_t pos() const { return pos_; }
   [[nodiscard]] bool at_end() const { return pos_ >= end_; }
   [[nodiscard]] Delimiter delimiter() const { return delimiter_; }
+  [[nodiscard]] Edition edition() const { return edition_; }
   // Index of the tree `ahead` trees on (the end index past the last one).
   [[nodiscard]] std::uint32_t index_ahead(std::size_t ahead) const;
   // The tree `ahead` trees on, nullptr past the end.
@@ -163,6 +165,7 @@ class Cursor {
   std::uint32_t end_;
   SpanId end_span_;
   Delimiter delimiter_;
+  Edition edition_;
   std::uint32_t last_ = 0;
   // The operator at `op_pos_`: rules ask for the one at the cursor several
   // times before it moves.

@@ -236,7 +236,8 @@ bool Grammar::parse_prefix(Restrictions r, std::uint32_t first, Expr& out) {
   }
   if (op == "&" || op == "&&")
     return parse_borrow(Restrictions{r.no_struct, r.stmt_expr, false}, first, out);
-  if (c_.keyword("box")) return fail_unstable("box");
+  // rustc's parser still knows the removed `box` expression, to refuse it.
+  if (c_.keyword("box")) return fail(std::string(messages::kBoxSyntaxRemoved));
   if (!parse_atom(r, first, out)) return false;
   return parse_postfix(r, first, out);
 }
@@ -252,12 +253,14 @@ bool Grammar::parse_unary_operand(Restrictions r, Expr& out) {
   return parse_prefix(r, first, out);
 }
 
-// `&a`, `&&a` (two borrows), `&mut a`, `&raw const a`, `&raw mut a`
+// `&a`, `&&a` (two borrows), `&mut a`, `&raw const a`, `&raw mut a`,
+// `&pin mut a`, `&pin const a`
 bool Grammar::parse_borrow(Restrictions r, std::uint32_t first, Expr& out) {
   const Nesting nesting(depth_);
   if (too_deep()) return false;
   c_.bump();  // one `&`; the second of `&&` is a borrow of its own
-  if (c_.keyword("raw") && (c_.keyword("const", 1) || c_.keyword("mut", 1))) {
+  if ((c_.keyword("raw") || c_.keyword("pin")) &&
+      (c_.keyword("const", 1) || c_.keyword("mut", 1))) {
     c_.bump(2);
   } else {
     c_.eat_keyword("mut");
@@ -302,10 +305,22 @@ bool Grammar::parse_postfix(Restrictions r, std::uint32_t first, Expr& e) {
   }
 }
 
-// After `.`: `await`, `field`, `method::<T>(args)`, `0`, `0.1`
+// After `.`: `await`, `field`, `method::<T>(args)`, `0`, `0.1`, and the
+// unstable `use`, `yield` and `match { .. }`
 bool Grammar::parse_dot_suffix(std::uint32_t first, Expr& e) {
   e.shape = Shape::Plain;
   e.has_let = false;
+  if (c_.keyword("use") || c_.keyword("yield")) {
+    c_.bump();
+    e.node = add_other(first);
+    return true;
+  }
+  if (c_.keyword("match")) {
+    c_.bump();
+    if (!parse_match_body()) return false;
+    e.node = add_other(first);
+    return true;
+  }
   if (c_.keyword("await")) {
     c_.bump();
     // rustc refuses exactly `.await()`: a call of the awaited value with

@@ -8,17 +8,6 @@
 
 namespace zuk::internal {
 
-namespace {
-
-// Keywords that rustc reads as the start of an expression only to reject it
-// on stable Rust.
-bool is_unstable_expr_keyword(std::string_view word) {
-  return word == "yield" || word == "become" || word == "do" || word == "try" || word == "gen" ||
-         word == "static";
-}
-
-}  // namespace
-
 bool Grammar::parse_atom(Restrictions r, std::uint32_t first, Expr& out) {
   const Token* token = c_.peek();
   if (token == nullptr) return fail(std::string(messages::kUnexpectedEndExpectedExpression));
@@ -63,14 +52,18 @@ bool Grammar::parse_atom(Restrictions r, std::uint32_t first, Expr& out) {
         if (!r.allow_let) return fail(std::string(messages::kLetNotAllowed));
         return parse_let_expr(r, first, out);
       }
+      if (at_gen(0) && at_coroutine_block(1)) return parse_block_like(r, first, out);
       if (word == "move" || word == "async" || word == "if" || word == "match" || word == "while" ||
-          word == "loop" || word == "unsafe" || word == "const" || word == "for") {
+          word == "loop" || word == "unsafe" || word == "const" || word == "for" ||
+          word == "static" || (word == "try" && at_try_block()) ||
+          (word == "use" && (c_.op(1) == "|" || c_.op(1) == "||"))) {
         return parse_block_like(r, first, out);
       }
-      if (word == "return" || word == "break" || word == "continue") {
+      if (word == "return" || word == "break" || word == "continue" || word == "yield" ||
+          word == "become" || (word == "do" && c_.keyword("yeet", 1))) {
         return parse_jump(r, first, out);
       }
-      if (is_unstable_expr_keyword(word)) return fail_unstable(word);
+      if (word == "builtin" && c_.punct('#', 1)) return parse_builtin(first, out);
       if (at_path_ident(c_)) return parse_path_start_expr(r, first, out);
       return fail(std::string(messages::kExpectedExpression));
     }
@@ -101,7 +94,6 @@ bool Grammar::parse_path_start_expr(Restrictions r, std::uint32_t first, Expr& o
     return true;
   }
   if (c_.group(Delimiter::Brace) && !r.no_struct) {
-    if (qualified) return fail_unstable("struct literal with a qualified path");
     if (!parse_struct_literal_body()) return false;
     out = Expr{add_other(first), Shape::Plain, false};
     return true;
@@ -226,10 +218,16 @@ bool Grammar::parse_invisible_group_expr(Restrictions r, std::uint32_t first, Ex
   return true;
 }
 
-// `move |x: u8, (a, b)| x + a`, `async || {}`, `|| -> T { .. }`
+// `move |x: u8, (a, b)| x + a`, `async || {}`, `|| -> T { .. }`, and the
+// qualifiers of unstable closures in their order:
+// `for<'a> const static async gen use || ..`
 bool Grammar::parse_closure(Restrictions r, std::uint32_t first, Expr& out) {
+  if (c_.keyword("for") && !parse_for_lifetimes()) return false;
+  c_.eat_keyword("const");
+  c_.eat_keyword("static");
   c_.eat_keyword("async");
-  c_.eat_keyword("move");
+  if (at_gen(0)) c_.bump();
+  if (!c_.eat_keyword("move")) c_.eat_keyword("use");
   if (c_.op() == "||") {
     c_.bump(2);
   } else if (c_.punct('|')) {
@@ -265,6 +263,30 @@ bool Grammar::parse_closure_params() {
   }
 }
 
+// `builtin # offset_of(S, a)`: built-in syntax, its arguments read by the
+// compiler.
+bool Grammar::parse_builtin(std::uint32_t first, Expr& out) {
+  c_.bump(2);  // `builtin` `#`
+  if (!expect_ident()) return false;
+  if (!c_.group(Delimiter::Parenthesis)) return fail_expected("`(`");
+  c_.bump();
+  out = Expr{add_other(first), Shape::Plain, false};
+  return true;
+}
+
+// `try {` or `try bikeshed`
+bool Grammar::at_try_block() const {
+  return c_.group(Delimiter::Brace, 1) || c_.keyword("bikeshed", 1);
+}
+
+// What may follow the qualifiers of a closure: `|`, `||`, `move`, `use`,
+// `static`, `async` (at `ahead`).
+bool Grammar::at_closure_qualifiers(std::size_t ahead) const {
+  const Op op = c_.op(ahead);
+  return op == "|" || op == "||" || c_.keyword("move", ahead) || c_.keyword("use", ahead) ||
+         c_.keyword("static", ahead) || c_.keyword("async", ahead);
+}
+
 // `(..)`, `[..]` or `{..}` after `m!`: tokens the macro itself will read.
 bool Grammar::parse_macro_args() {
   if (!c_.group(Delimiter::Parenthesis) && !c_.group(Delimiter::Bracket) &&
@@ -275,11 +297,12 @@ bool Grammar::parse_macro_args() {
   return true;
 }
 
-// `return x`, `break 'a x`, `continue 'a`
+// `return x`, `break 'a x`, `continue 'a`, `yield x`, `do yeet x`,
+// `become f(x)`
 bool Grammar::parse_jump(Restrictions r, std::uint32_t first, Expr& out) {
   const bool is_continue = c_.keyword("continue");
   const bool is_break = c_.keyword("break");
-  c_.bump();
+  c_.bump(c_.keyword("do") ? 2 : 1);
   bool labeled = false;
   if ((is_break || is_continue) && c_.lifetime()) {
     c_.bump(2);

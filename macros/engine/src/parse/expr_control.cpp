@@ -13,17 +13,12 @@ namespace zuk::internal {
 bool Grammar::parse_block_like(Restrictions r, std::uint32_t first, Expr& out) {
   if (c_.keyword("move")) return parse_closure(r, first, out);
   if (c_.keyword("async")) {
-    const std::size_t after = c_.keyword("move", 1) ? 2 : 1;
-    if (c_.group(Delimiter::Brace, after)) {
-      c_.bump(after);
-      if (!parse_block()) return false;
-      // An async block is a value, not a statement: it needs a `;`.
-      out = Expr{add_other(first), Shape::Plain, false};
-      return true;
-    }
-    if (c_.keyword("gen", 1)) return fail_unstable("async gen");
+    // `async gen` is one coroutine kind (edition 2024).
+    const std::size_t kind = at_gen(1) ? 2 : 1;
+    if (at_coroutine_block(kind)) return parse_coroutine_block(kind, first, out);
     return parse_closure(r, first, out);
   }
+  if (c_.keyword("gen")) return parse_coroutine_block(1, first, out);
   if (c_.keyword("unsafe")) {
     c_.bump();
     if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
@@ -38,18 +33,39 @@ bool Grammar::parse_block_like(Restrictions r, std::uint32_t first, Expr& out) {
       out = Expr{add_other(first), Shape::BlockLike, false};
       return true;
     }
-    const Op next = c_.op(1);
-    if (next == "|" || next == "||" || c_.keyword("move", 1) || c_.keyword("async", 1)) {
-      return fail_unstable("const closure");
-    }
+    if (at_closure_qualifiers(1)) return parse_closure(r, first, out);
     return fail(std::string(messages::kExpectedExpression));
   }
+  if (c_.keyword("static") || c_.keyword("use")) return parse_closure(r, first, out);
+  if (c_.keyword("try")) return parse_try_block(first, out);
   if (c_.keyword("if")) return parse_if(first, out);
   if (c_.keyword("match")) return parse_match(first, out);
   if (c_.keyword("while")) return parse_while(first, out);
   if (c_.keyword("loop")) return parse_loop(first, out);
-  if (c_.punct('<', 1)) return fail_unstable("for<...> closure");
+  if (at_generic_params(1)) return parse_closure(r, first, out);
   return parse_for(first, out);
+}
+
+// `gen` read as the keyword of edition 2024 at `ahead`.
+bool Grammar::at_gen(std::size_t ahead) const {
+  return c_.edition() == Edition::Rust2024 && c_.keyword("gen", ahead);
+}
+
+// `{` or `move {` at `ahead`: the body of an `async`, `gen` or `async gen`
+// block whose qualifiers end there.
+bool Grammar::at_coroutine_block(std::size_t ahead) const {
+  return c_.group(Delimiter::Brace, ahead) ||
+         (c_.keyword("move", ahead) && c_.group(Delimiter::Brace, ahead + 1));
+}
+
+// `async {}`, `gen move {}`, `async gen {}` (`kind` trees of qualifiers). A
+// coroutine block is a value, not a statement: it needs a `;`.
+bool Grammar::parse_coroutine_block(std::size_t kind, std::uint32_t first, Expr& out) {
+  c_.bump(kind);
+  c_.eat_keyword("move");
+  if (!parse_block()) return false;
+  out = Expr{add_other(first), Shape::Plain, false};
+  return true;
 }
 
 // `'a: loop {}`, `'a: while c {}`, `'a: for x in y {}`, `'a: { .. }`
@@ -117,6 +133,13 @@ bool Grammar::parse_match(std::uint32_t first, Expr& out) {
   c_.bump();  // `match`
   Expr scrutinee;
   if (!parse_expr_res(Restrictions{true, false, false}, scrutinee)) return false;
+  if (!parse_match_body()) return false;
+  out = Expr{add_other(first), Shape::BlockLike, false};
+  return true;
+}
+
+// `{ #![attr] P if g => a, Q => {} }` after `match x` or `x.match`
+bool Grammar::parse_match_body() {
   if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
   const Cursor::Bounds outer = c_.enter();
   if (!parse_inner_attrs()) return false;
@@ -125,14 +148,18 @@ bool Grammar::parse_match(std::uint32_t first, Expr& out) {
     if (!parse_match_arm(more)) return false;
   }
   c_.leave(outer);
-  out = Expr{add_other(first), Shape::BlockLike, false};
   return true;
 }
 
 // `#[attr] P | Q if guard => body,`; `more` tells whether another arm follows.
 bool Grammar::parse_match_arm(bool& more) {
   if (!parse_outer_attrs()) return false;
-  if (!parse_pattern(TopAlt::Yes)) return false;
+  const SpanId pattern_span = c_.span();
+  PatShape shape = PatShape::Plain;
+  if (!parse_pattern(TopAlt::Yes, shape)) return false;
+  if (shape == PatShape::GuardedParen) {
+    return fail_at(std::string(messages::kParenthesizedArmPattern), pattern_span, pattern_span);
+  }
   if (c_.eat_keyword("if")) {
     Expr guard;
     if (!parse_expr_res(Restrictions{false, false, true}, guard)) return false;
@@ -162,9 +189,22 @@ bool Grammar::parse_while(std::uint32_t first, Expr& out) {
   return true;
 }
 
-// `for (i, x) in v.iter().enumerate() {}`
+// `try { .. }`, `try bikeshed Option<u8> { .. }`: block-like like a block.
+bool Grammar::parse_try_block(std::uint32_t first, Expr& out) {
+  c_.bump();  // `try`
+  if (c_.keyword("bikeshed")) {
+    c_.bump();
+    if (!parse_type()) return false;
+  }
+  if (!parse_block()) return false;
+  out = Expr{add_other(first), Shape::BlockLike, false};
+  return true;
+}
+
+// `for (i, x) in v.iter().enumerate() {}`, `for await x in s {}`
 bool Grammar::parse_for(std::uint32_t first, Expr& out) {
   c_.bump();  // `for`
+  if (c_.keyword("await")) c_.bump();
   if (!parse_pattern(TopAlt::Yes)) return false;
   if (!expect_keyword("in")) return false;
   Expr iterable;

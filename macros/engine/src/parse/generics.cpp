@@ -7,6 +7,20 @@
 
 namespace zuk::internal {
 
+// `<` at `ahead` begins generic parameters, not a qualified path:
+// `impl<T> X` and `for<'a> |x| ..` declare parameters, `impl <T as Tr>::A {}`
+// and `for <T>::A in x {}` begin with a type.
+bool Grammar::at_generic_params(std::size_t ahead) const {
+  if (!c_.punct('<', ahead)) return false;
+  if (c_.punct('#', ahead + 1) || c_.punct('>', ahead + 1) || c_.keyword("const", ahead + 1)) {
+    return true;
+  }
+  const bool lifetime = c_.lifetime(ahead + 1);
+  if (!lifetime && !c_.ident(ahead + 1)) return false;
+  const Op after = c_.op(ahead + (lifetime ? 3 : 2));
+  return after == ">" || after == "," || after == ":" || after == "=" || after == "?";
+}
+
 // `<'a: 'b, T: Tr = u8, const N: usize = 3>`; nothing
 bool Grammar::parse_generic_params() {
   if (!c_.punct('<')) return true;
@@ -46,10 +60,12 @@ bool Grammar::parse_generic_param() {
   return true;
 }
 
-// `where T: Tr, 'a: 'b, for<'c> F: Fn(&'c u8), Vec<T>: Clone,`; nothing
+// `where T: Tr, 'a: 'b, for<'c> F: Fn(&'c u8), Vec<T>: Clone, T = U,
+// #[cfg(x)] T: Tr`; nothing
 bool Grammar::parse_where_clause() {
   if (!c_.eat_keyword("where")) return true;
   for (;;) {
+    if (!parse_outer_attrs()) return false;
     if (c_.lifetime()) {
       c_.bump(2);
       if (!c_.eat_op(":")) return fail_expected("`:`");
@@ -59,11 +75,14 @@ bool Grammar::parse_where_clause() {
       }
     } else if (c_.keyword("for") || can_begin_type(c_)) {
       if (c_.keyword("for") && !parse_for_lifetimes()) return false;
-      where_bounded_type_ = true;
-      if (!parse_type()) return false;
-      if (c_.op() == "=") return fail_unstable("equality constraint in a where clause");
-      if (!c_.eat_op(":")) return fail_expected("`:`");
-      if (!parse_bounds(true)) return false;
+      if (!parse_where_bounded_type()) return false;
+      // `T = U` is parsed; the compiler refuses it.
+      if (c_.eat_op("=")) {
+        if (!parse_type()) return false;
+      } else {
+        if (!c_.eat_op(":")) return fail_expected("`:`");
+        if (!parse_bounds(true)) return false;
+      }
     } else {
       return true;
     }
@@ -82,7 +101,9 @@ bool Grammar::parse_bounds(bool allow_plus) {
   return true;
 }
 
-// `'a`, `Tr<A>`, `?Sized`, `for<'a> Fn(&'a u8)`, `(Tr)`, `use<'a, T>`
+// `'a`, `Tr<A>`, `?Sized`, `for<'a> Fn(&'a u8)`, `(Tr)`, `use<'a, T>`, and
+// the modifiers of unstable bounds: `const Tr`, `~const Tr`, `[const] Tr`,
+// `async Fn()`, `!Tr`
 bool Grammar::parse_bound() {
   const Nesting nesting(depth_);
   if (too_deep()) return false;
@@ -111,35 +132,35 @@ bool Grammar::parse_bound() {
       if (!c_.eat_punct(',')) return fail_expected("`,` or `>`");
     }
   }
-  if (c_.op() == "~" || c_.keyword("const") || c_.keyword("async") || c_.op() == "!") {
-    const Op op = c_.op();
-    return fail_unstable(op.empty() ? std::string(c_.text()) : op.str());
-  }
-  c_.eat_punct('?');
+  if (c_.keyword("for") && !parse_for_lifetimes()) return false;
+  if (!parse_bound_modifiers()) return false;
   if (c_.keyword("for") && !parse_for_lifetimes()) return false;
   return parse_path(PathStyle::Type);
 }
 
-// `for<'a, 'b>`
+// `const`, `~const` or `[const]`, then `async`, then `?` or `!`, each
+// optional
+bool Grammar::parse_bound_modifiers() {
+  if (c_.punct('~') && c_.keyword("const", 1)) {
+    c_.bump(2);
+  } else if (c_.group(Delimiter::Bracket)) {
+    const Cursor::Bounds outer = c_.enter();
+    if (!expect_keyword("const")) return false;
+    if (!c_.at_end()) return fail_expected("`]`");
+    c_.leave(outer);
+  } else {
+    c_.eat_keyword("const");
+  }
+  c_.eat_keyword("async");
+  if (!c_.eat_punct('?')) c_.eat_punct('!');
+  return true;
+}
+
+// `for<'a, 'b>`, and (unstable) `for<T>`: a binder's generic parameters
 bool Grammar::parse_for_lifetimes() {
   c_.bump();  // `for`
   if (!c_.punct('<')) return fail_expected("`<`");
-  c_.bump();
-  for (;;) {
-    if (eat_generic_close()) return true;
-    if (!c_.lifetime()) return fail_expected("lifetime");
-    c_.bump(2);
-    if (c_.eat_op(":")) {
-      // `for<'a: 'b>`: rustc's parser takes bounds here (the compiler does
-      // not).
-      while (c_.lifetime()) {
-        c_.bump(2);
-        if (!c_.eat_punct('+')) break;
-      }
-    }
-    if (eat_generic_close()) return true;
-    if (!c_.eat_punct(',')) return fail_expected("`,` or `>`");
-  }
+  return parse_generic_params();
 }
 
 }  // namespace zuk::internal

@@ -26,20 +26,16 @@ bool Grammar::fail(std::string message) {
 }
 
 bool Grammar::fail_at(std::string message, SpanId start, SpanId end) {
-  if (!error_) error_ = Error{std::move(message), start, end};
+  if (!error_) {
+    error_ = Error{std::move(message), start, end};
+    reach_ = c_.pos();
+  }
   return false;
 }
 
 bool Grammar::fail_expected(std::string_view what) {
   std::string message = c_.at_end() ? "unexpected end of input, expected " : "expected ";
   message += what;
-  return fail(std::move(message));
-}
-
-bool Grammar::fail_unstable(std::string_view what) {
-  std::string message = "`";
-  message += what;
-  message += "` is not supported by stable Rust";
   return fail(std::move(message));
 }
 

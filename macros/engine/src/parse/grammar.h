@@ -64,6 +64,13 @@ enum class PathStyle : std::uint8_t {
 // Where a pattern stands: whether `A | B` may appear without parentheses.
 enum class TopAlt : std::uint8_t { Yes, No };
 
+// The little a rule needs to know about a pattern it has read.
+enum class PatShape : std::uint8_t {
+  Plain,
+  Range,         // `0..=9`, `..5`: ambiguous after `&`
+  GuardedParen,  // `(x if x > 0)`: refused as a whole match arm pattern
+};
+
 // A minimum binding power for the operator loop: ops weaker than it (or as
 // weak, when `exclusive`) end the loop.
 struct Bound {
@@ -73,6 +80,21 @@ struct Bound {
     const auto p = static_cast<std::uint8_t>(op);
     return exclusive ? p <= prec : p < prec;
   }
+};
+
+// Where a type stands.
+struct TypeContext {
+  bool allow_plus = true;  // `A + B` may stand bare
+  // `:` after `fn(..)` is a misspelled `->` (not in a where clause's bounded
+  // type, where it starts the bounds)
+  bool colon_is_arrow = true;
+};
+
+// What a rule learns of the type it read.
+struct TypeRead {
+  // A path or a parenthesised path: `+` may extend it into a trait object,
+  // and `impl X for` needs one.
+  bool path = false;
 };
 
 // Where an item stands decides which items and qualifiers it may have.
@@ -85,6 +107,8 @@ class Grammar {
   // One expression with its outer attributes, no restrictions.
   bool parse_top_expr(NodeId& out);
   [[nodiscard]] const Error& error() const { return *error_; }
+  // Index of the token the error was found at: how far the reading got.
+  [[nodiscard]] std::uint32_t reach() const { return reach_; }
 
  private:
   // --- errors and nesting (grammar.cpp) ---
@@ -97,8 +121,6 @@ class Grammar {
   bool expect_op(Op op);
   bool expect_keyword(std::string_view word);
   bool expect_ident();
-  // "`what` is not supported by stable Rust", at the next token.
-  bool fail_unstable(std::string_view what);
   // True (after recording the error) once `depth_` is past `kMaxNesting`.
   bool too_deep();
 
@@ -135,11 +157,20 @@ class Grammar {
   bool parse_invisible_group_expr(Restrictions r, std::uint32_t first, Expr& out);
   bool parse_closure(Restrictions r, std::uint32_t first, Expr& out);
   bool parse_closure_params();
+  [[nodiscard]] bool at_closure_qualifiers(std::size_t ahead) const;
+  [[nodiscard]] bool at_try_block() const;
+  bool parse_try_block(std::uint32_t first, Expr& out);
+  bool parse_builtin(std::uint32_t first, Expr& out);
+  [[nodiscard]] bool at_generic_params(std::size_t ahead) const;
+  bool parse_match_body();
   bool parse_macro_args();
   bool parse_jump(Restrictions r, std::uint32_t first, Expr& out);
 
   // --- control flow (expr_control.cpp) ---
   bool parse_block_like(Restrictions r, std::uint32_t first, Expr& out);
+  [[nodiscard]] bool at_gen(std::size_t ahead) const;
+  [[nodiscard]] bool at_coroutine_block(std::size_t ahead) const;
+  bool parse_coroutine_block(std::size_t kind, std::uint32_t first, Expr& out);
   bool parse_labeled(std::uint32_t first, Expr& out);
   bool parse_if(std::uint32_t first, Expr& out);
   bool parse_cond();
@@ -185,24 +216,43 @@ class Grammar {
   bool parse_extern();
   bool parse_macro_rules();
   bool parse_item_macro();
+  bool parse_macro_item();
+  bool parse_delegation();
+  bool parse_field_default();
   bool parse_items_in_braces(ItemContext context);
   [[nodiscard]] bool at_fn_start() const;
 
   // --- patterns (pattern.cpp) ---
   bool parse_pattern(TopAlt top_alt);
+  bool parse_pattern(TopAlt top_alt, PatShape& shape);
   bool parse_pattern_no_alt();
+  bool parse_pattern_no_alt(PatShape& shape);
+  bool parse_ref_pattern();
+  bool parse_group_pattern(PatShape& shape);
+  bool parse_prefix_range_pattern(PatShape& shape);
+  bool parse_literal_pattern(PatShape& shape);
+  bool parse_binding_pattern();
+  bool parse_path_pattern(PatShape& shape);
   bool parse_pattern_range_end();
-  bool parse_pattern_range_rest(bool& is_range);
-  bool parse_pattern_list();
+  bool parse_pattern_range_rest(PatShape& shape);
+  bool parse_pattern_list(PatShape& shape);
   bool parse_struct_pattern_body();
-  bool parse_pattern_literal_or_path_start(bool& is_range_bound);
+  bool parse_struct_pattern_field();
 
   // --- types (type.cpp) ---
   bool parse_type();
   bool parse_type_no_plus();
-  bool parse_type_common(bool allow_plus);
+  bool parse_where_bounded_type();
+  bool parse_type_common(TypeContext context, TypeRead& read);
+  bool parse_group_type(bool& path);
+  bool parse_raw_pointer_type();
+  bool parse_reference_type();
+  bool parse_impl_or_dyn_type(bool allow_plus);
+  bool parse_unsafe_binder_type();
+  bool parse_binder_type(bool colon_is_arrow, bool& path);
+  bool parse_path_type(bool& path);
   bool parse_fn_pointer_type(bool colon_is_arrow);
-  bool parse_trait_object_rest(bool allow_plus);
+  bool parse_trait_object_rest();
 
   // --- paths and generic arguments (path.cpp) ---
   bool parse_path(PathStyle style);
@@ -224,20 +274,15 @@ class Grammar {
   bool parse_where_clause();
   bool parse_bounds(bool allow_plus);
   bool parse_bound();
+  bool parse_bound_modifiers();
   bool parse_for_lifetimes();
 
   Cursor& c_;
   SyntaxTree& tree_;
   Leftover& leftover_;
   std::optional<Error> error_;
+  std::uint32_t reach_ = 0;
   std::uint32_t depth_ = 0;
-  // Whether the type just read was a path (or a parenthesised path), which a
-  // `+` may extend into a trait object.
-  bool type_was_path_ = false;
-  // Set for the bounded type of a where-clause predicate, whose `:` starts
-  // the bounds (anywhere else a `:` after `fn(..)` reads as a misspelled
-  // `->`).
-  bool where_bounded_type_ = false;
   // The restrictions of the innermost expression being read, as rustc keeps
   // them in its parser state: a block does not reset them, and the
   // operators after a macro statement are read under them

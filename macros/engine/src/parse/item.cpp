@@ -17,7 +17,8 @@ bool is_item_in_context(std::string_view word, ItemContext context) {
     case ItemContext::Trait:
     case ItemContext::Impl:
       return word == "fn" || word == "const" || word == "type" || word == "async" ||
-             word == "unsafe" || word == "extern" || word == "safe";
+             word == "unsafe" || word == "extern" || word == "safe" || word == "gen" ||
+             word == "default" || word == "final";
     case ItemContext::Extern:
       return word == "fn" || word == "static" || word == "type" || word == "unsafe" ||
              word == "safe";
@@ -39,8 +40,19 @@ bool Grammar::parse_item(ItemContext context) {
   }
   const std::string_view word = c_.text();
   const bool safe = word == "safe" && context == ItemContext::Extern;
-  if (!is_reserved_word(word) && word != "union" && word != "macro_rules" && !safe &&
-      word != "auto" && word != "default") {
+  // `default fn`, `final fn`: qualifiers of associated items (and of
+  // `default impl`), written before the rest of the item.
+  if ((word == "default" || word == "final") && c_.ident(1) && !c_.keyword("as", 1)) {
+    c_.bump();
+    return parse_item(context);
+  }
+  if (word == "reuse" && !has_vis &&
+      (at_path_ident(c_, 1) || c_.punct('<', 1) || c_.op(1) == "::")) {
+    return parse_delegation();
+  }
+  const bool auto_trait = word == "auto" && c_.keyword("trait", 1);
+  if (!is_reserved_word(word, c_.edition()) && word != "union" && word != "macro_rules" && !safe &&
+      !auto_trait) {
     if (has_vis) return fail_expected("an item after the visibility");
     return parse_item_macro();
   }
@@ -56,16 +68,20 @@ bool Grammar::parse_item(ItemContext context) {
     return parse_union();
   }
   if (word == "trait" || word == "auto") return parse_trait();
+  if (word == "const" && (c_.keyword("trait", 1) || c_.keyword("auto", 1))) return parse_trait();
   if (word == "impl") return parse_impl();
   if (word == "mod") return parse_mod();
+  if (word == "type" && c_.keyword("const", 1)) {
+    c_.bump();  // `type const N: usize = 3;`
+    return parse_const_item();
+  }
   if (word == "type") return parse_type_alias();
   if (word == "static") return parse_static_item();
   if (word == "macro_rules") {
     if (has_vis) return fail("`macro_rules!` cannot have a visibility");
     return parse_macro_rules();
   }
-  if (word == "macro") return fail_unstable("macro");
-  if (word == "default") return fail_unstable("default");
+  if (word == "macro") return parse_macro_item();
   if (word == "extern") {
     if (c_.keyword("crate", 1)) {
       c_.bump(2);
@@ -134,11 +150,12 @@ bool Grammar::parse_visibility() {
 }
 
 // Whether the cursor is on the qualifiers or keyword of a function:
-// `const async unsafe extern "C" fn`, `safe fn`.
+// `const async gen unsafe extern "C" fn`, `safe fn`.
 bool Grammar::at_fn_start() const {
   std::size_t at = 0;
   if (c_.keyword("const", at)) ++at;
   if (c_.keyword("async", at)) ++at;
+  if (at_gen(at)) ++at;
   if (c_.keyword("unsafe", at) || c_.keyword("safe", at)) ++at;
   if (c_.keyword("extern", at)) {
     ++at;

@@ -8,11 +8,12 @@
 
 namespace zuk::internal {
 
-// `const async unsafe extern "C" fn name<T>(a: T) -> U where T: X { .. }` or
+// `const async gen unsafe extern "C" fn name<T>(a: T) -> U where T: X { .. }` or
 // `...;` without a body
 bool Grammar::parse_fn() {
   c_.eat_keyword("const");
   c_.eat_keyword("async");
+  if (at_gen(0)) c_.bump();
   if (!c_.eat_keyword("unsafe")) c_.eat_keyword("safe");
   if (c_.eat_keyword("extern") && !parse_abi()) return false;
   if (!expect_keyword("fn")) return false;
@@ -78,7 +79,11 @@ bool Grammar::parse_self_param(bool& parsed) {
   if (c_.punct('&') && c_.op() == "&") {
     at = 1;
     if (c_.lifetime(at)) at += 2;
-    if (c_.keyword("mut", at)) ++at;
+    if (c_.keyword("pin", at) && (c_.keyword("mut", at + 1) || c_.keyword("const", at + 1))) {
+      at += 2;  // `&pin mut self`, `&pin const self`
+    } else if (c_.keyword("mut", at)) {
+      ++at;
+    }
     if (!c_.keyword("self", at) || c_.op(at + 1) == "::") return true;
     c_.bump(at + 1);
     parsed = true;
@@ -162,10 +167,11 @@ bool Grammar::parse_named_fields() {
   while (!c_.at_end()) {
     if (!parse_outer_attrs()) return false;
     if (!parse_visibility()) return false;
+    c_.eat_keyword("unsafe");  // an unsafe field
     if (!expect_ident()) return false;
     if (!c_.eat_op(":")) return fail_expected("`:`");
     if (!parse_type()) return false;
-    if (c_.op() == "=") return fail_unstable("field default value");
+    if (!parse_field_default()) return false;
     if (c_.at_end()) break;
     if (!c_.eat_punct(',')) return fail(std::string(messages::kExpectedComma));
   }
@@ -179,7 +185,9 @@ bool Grammar::parse_tuple_fields() {
   while (!c_.at_end()) {
     if (!parse_outer_attrs()) return false;
     if (!parse_visibility()) return false;
+    c_.eat_keyword("unsafe");
     if (!parse_type()) return false;
+    if (!parse_field_default()) return false;
     if (c_.at_end()) break;
     if (!c_.eat_punct(',')) return fail(std::string(messages::kExpectedComma));
   }
@@ -187,14 +195,27 @@ bool Grammar::parse_tuple_fields() {
   return true;
 }
 
-// `trait T<A>: Sup + 'a where A: X { fn f(&self); type X; const N: u8; }`
+// `= 1` after a field's type: its default value
+bool Grammar::parse_field_default() {
+  if (!c_.eat_op("=")) return true;
+  Expr value;
+  return parse_expr(value);
+}
+
+// `trait T<A>: Sup + 'a where A: X { fn f(&self); type X; const N: u8; }`,
+// `auto trait T {}`, `const trait T {}`, and the alias `trait A = B + C;`
 bool Grammar::parse_trait() {
-  if (c_.keyword("auto")) return fail_unstable("auto trait");
+  c_.eat_keyword("const");
+  c_.eat_keyword("auto");
   c_.bump();  // `trait`
   if (!expect_ident()) return false;
   if (!parse_generic_params()) return false;
+  if (c_.eat_op("=")) {
+    if (!parse_bounds(true)) return false;
+    if (!parse_where_clause()) return false;
+    return expect_punct(';');
+  }
   if (c_.eat_op(":") && !parse_bounds(true)) return false;
-  if (c_.op() == "=") return fail_unstable("trait alias");
   if (!parse_where_clause()) return false;
   return parse_items_in_braces(ItemContext::Trait);
 }
@@ -202,29 +223,29 @@ bool Grammar::parse_trait() {
 // `impl<T> Tr for S<T> where T: X { .. }`, `impl S { .. }`
 bool Grammar::parse_impl() {
   c_.bump();  // `impl`
-  // `impl<T> X` declares parameters; `impl <T as Tr>::A {}` is a type.
-  std::size_t second = 1;
-  if (c_.lifetime(1)) second = 2;
-  const Op after = c_.op(second + 1);
-  const bool generics =
-      c_.punct('<') &&
-      (c_.punct('#', 1) || c_.punct('>', 1) || c_.keyword("const", 1) ||
-       ((c_.lifetime(1) || c_.ident(1)) &&
-        (after == ">" || after == "," || after == ":" || after == "=" || after == "?")));
-  if (generics && !parse_generic_params()) return false;
-  if (c_.keyword("const")) return fail_unstable("impl const");
+  if (at_generic_params(0) && !parse_generic_params()) return false;
+  c_.eat_keyword("const");  // `impl const Tr for S`
   // `impl ! {}` is an impl for the never type; `impl !Tr for S` negates.
+  bool negative = false;
   if (c_.op() == "!") {
     Cursor after_bang = c_;
     after_bang.bump();
-    if (can_begin_type(after_bang)) return fail_unstable("negative impl");
+    negative = can_begin_type(after_bang);
+    if (negative) c_.bump();
   }
   const bool parenthesised = c_.group(Delimiter::Parenthesis);
-  if (!parse_type()) return false;
+  TypeRead read;
+  if (!parse_type_common(TypeContext{}, read)) return false;
   if (c_.keyword("for")) {
-    if (!type_was_path_ || parenthesised) return fail("expected a trait, found type");
+    if (!read.path || parenthesised) return fail(std::string(messages::kExpectedTraitFoundType));
     c_.bump();
-    if (!parse_type()) return false;
+    if (c_.op() == "..") {
+      c_.bump(2);  // `impl Tr for .. {}`
+    } else if (!parse_type()) {
+      return false;
+    }
+  } else if (negative) {
+    return fail_expected("`for`");
   }
   if (!parse_where_clause()) return false;
   return parse_items_in_braces(ItemContext::Impl);
@@ -300,7 +321,7 @@ bool Grammar::parse_use_tree() {
 bool Grammar::parse_const_item() {
   c_.bump();  // `const`
   if (!c_.eat_keyword("_") && !expect_ident()) return false;
-  if (c_.punct('<')) return fail_unstable("generic const item");
+  if (!parse_generic_params()) return false;  // `const N<T>: u8 = 1;`
   return parse_typed_value("`:` and the constant's type");
 }
 
@@ -321,6 +342,7 @@ bool Grammar::parse_typed_value(std::string_view expected) {
     Expr value;
     if (!parse_expr(value)) return false;
   }
+  if (!parse_where_clause()) return false;
   return expect_punct(';');
 }
 
@@ -351,6 +373,24 @@ bool Grammar::parse_macro_rules() {
   const bool braces = c_.group(Delimiter::Brace);
   if (!parse_macro_args()) return false;
   return braces || expect_punct(';');
+}
+
+// `macro m($x:expr) { .. }`, `macro m { .. }`
+bool Grammar::parse_macro_item() {
+  c_.bump();  // `macro`
+  if (!expect_ident()) return false;
+  if (c_.group(Delimiter::Parenthesis)) c_.bump();
+  if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+  c_.bump();
+  return true;
+}
+
+// `reuse Tr::f;`, `reuse Tr::{a, b as c};`, `reuse <S as Tr>::f { self.0 }`
+bool Grammar::parse_delegation() {
+  c_.bump();  // `reuse`
+  if (c_.punct('<') ? !parse_qualified_path(PathStyle::Expr) : !parse_use_tree()) return false;
+  if (c_.group(Delimiter::Brace)) return parse_block();
+  return expect_punct(';');
 }
 
 // `a::m! { .. }`, `m!(..);`

@@ -8,13 +8,21 @@ namespace zuk {
 
 namespace {
 
-internal::Cursor top_level(const TokenStream& stream, std::uint32_t position) {
-  return internal::Cursor(stream, position, stream.size(), kCallSite, Delimiter::None);
+internal::Cursor top_level(const TokenStream& stream, std::uint32_t position,
+                           Edition edition = Edition::Rust2021) {
+  return internal::Cursor(stream, position, stream.size(), kCallSite, Delimiter::None, edition);
 }
 
 }  // namespace
 
-Parser::Parser(const TokenStream& stream) : stream_(&stream) {
+bool editions_may_differ(const TokenStream& stream) {
+  for (const Token& token : stream.tokens) {
+    if (token.kind == TokenKind::Ident && !token.raw && stream.text_of(token) == "gen") return true;
+  }
+  return false;
+}
+
+Parser::Parser(const TokenStream& stream, Edition edition) : stream_(&stream), edition_(edition) {
   position_ = top_level(stream, 0).pos();
 }
 
@@ -80,7 +88,7 @@ std::optional<NodeId> Parser::parse_single_token(SyntaxTree& tree) {
                        (token.kind == TokenKind::Ident && !token.raw &&
                         (stream_->text_of(token) == "true" || stream_->text_of(token) == "false"));
   const bool name = token.kind == TokenKind::Ident &&
-                    (token.raw || !internal::is_reserved_word(stream_->text_of(token)));
+                    (token.raw || !internal::is_reserved_word(stream_->text_of(token), edition_));
   if (!literal && !name) return std::nullopt;
   const std::uint32_t next = index + 1;
   if (next < tokens.size()) {
@@ -101,15 +109,18 @@ std::optional<NodeId> Parser::parse_single_token(SyntaxTree& tree) {
 
 Result<NodeId> Parser::parse_expr(SyntaxTree& tree) {
   if (std::optional<NodeId> single = parse_single_token(tree)) return *single;
-  internal::Cursor cursor = top_level(*stream_, position_);
+  internal::Cursor cursor = top_level(*stream_, position_, edition_);
   internal::Leftover leftover{leftover_, leftover_index_};
   internal::Grammar grammar(cursor, tree, leftover);
   NodeId root = 0;
   const bool ok = grammar.parse_top_expr(root);
-  position_ = cursor.pos();
   leftover_ = std::move(leftover.error);
   leftover_index_ = leftover.index;
-  if (!ok) return grammar.error();
+  if (!ok) {
+    position_ = grammar.reach();
+    return grammar.error();
+  }
+  position_ = cursor.pos();
   return root;
 }
 

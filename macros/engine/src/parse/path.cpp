@@ -99,32 +99,35 @@ bool Grammar::parse_generic_arg() {
     const Op next = c_.op(1);
     if (next == "=") {
       c_.bump(2);
-      if (c_.literal() || c_.group(Delimiter::Brace) || c_.op() == "-") {
-        return fail_unstable("associated const equality");
-      }
-      return parse_type();
+      // `N = 3`, `N = { 3 }`, `N = -3`: a const argument
+      return parse_generic_arg();
     }
     if (next == ":") {
       c_.bump(2);
       return parse_bounds(true);
     }
   }
-  const bool gat_candidate = at_path_ident(c_) && c_.punct('<', 1);
+  // `Item<'a> = T`, `Item<T>: Bound`: a binding of a generic associated
+  // type; `method(..): Send`: a bound on a method's return type.
+  const bool binding_candidate =
+      at_path_ident(c_) && (c_.punct('<', 1) || c_.group(Delimiter::Parenthesis, 1));
   if (!parse_type()) return false;
-  // `Item<'a> = T`, `Item<T>: Bound`: a binding of a generic associated type.
-  const Token& last = c_.stream().tokens[c_.last()];
-  const bool ends_with_args = last.kind == TokenKind::Punct && last.punct == '>';
-  if (gat_candidate && ends_with_args) {
+  if (binding_candidate) {
     if (c_.eat_op("=")) return parse_type();
     if (c_.eat_op(":")) return parse_bounds(true);
   }
   return true;
 }
 
-// `(A, B) -> C` after `Fn` and other paths in types
+// `(A, B) -> C` after `Fn` and other paths in types; `(..)`, the return
+// type notation of `T::method(..): Send`
 bool Grammar::parse_paren_args() {
   const Cursor::Bounds outer = c_.enter();
-  if (c_.op() == ".." && c_.peek(2) == nullptr) return fail_unstable("(..)");
+  if (c_.op() == ".." && c_.peek(2) == nullptr) {
+    c_.bump(2);
+    c_.leave(outer);
+    return true;
+  }
   while (!c_.at_end()) {
     if (!parse_type()) return false;
     if (c_.at_end()) break;

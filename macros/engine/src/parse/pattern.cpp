@@ -1,4 +1,6 @@
 // Patterns: of `let`, `match` arms, `for`, closure and function parameters.
+// One rule per form; each says through `PatShape` what the caller must know
+// of the pattern it read.
 #include <string>
 
 #include "parse/grammar.h"
@@ -17,154 +19,184 @@ bool at_range_end_start(const Cursor& c) {
   return at_path_ident(c);
 }
 
+// A tuple index as a field name: `S { 0: x }`.
+bool at_tuple_index(const Cursor& c) {
+  return c.literal() && c.text().find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 }  // namespace
 
 // `| A | B(x) | C { .. }` where or-patterns may stand bare (`let`, arms,
 // `for`, elements), `A` where they may not (parameters).
 bool Grammar::parse_pattern(TopAlt top_alt) {
+  PatShape shape = PatShape::Plain;
+  return parse_pattern(top_alt, shape);
+}
+
+bool Grammar::parse_pattern(TopAlt top_alt, PatShape& shape) {
   const Nesting nesting(depth_);
   if (too_deep()) return false;
-  if (top_alt == TopAlt::No) return parse_pattern_no_alt();
-  if (c_.op() == "|") c_.bump();
-  if (!parse_pattern_no_alt()) return false;
+  if (top_alt == TopAlt::No) return parse_pattern_no_alt(shape);
+  const bool leading_bar = c_.op() == "|";
+  if (leading_bar) c_.bump();
+  if (!parse_pattern_no_alt(shape)) return false;
+  if (leading_bar || c_.op() == "|") shape = PatShape::Plain;
   while (c_.op() == "|") {
     c_.bump();
-    if (!parse_pattern_no_alt()) return false;
+    if (!parse_pattern_no_alt(shape)) return false;
+    shape = PatShape::Plain;
   }
   return true;
 }
 
-// One pattern without top-level `|`: `_`, `ref mut x @ Some(_)`, `&(a, b)`,
-// `[a, .., z]`, `S { a, b: 1, .. }`, `E::V(x)`, `0..=9`, `-1`, `m!()`
 bool Grammar::parse_pattern_no_alt() {
+  PatShape shape = PatShape::Plain;
+  return parse_pattern_no_alt(shape);
+}
+
+// One pattern without top-level `|`: `_`, `ref mut x @ Some(_)`, `&(a, b)`,
+// `[a, .., z]`, `S { a, b: 1, .. }`, `E::V(x)`, `0..=9`, `-1`, `m!()`,
+// `box p`, `!`
+bool Grammar::parse_pattern_no_alt(PatShape& shape) {
   const Nesting nesting(depth_);
   if (too_deep()) return false;
+  shape = PatShape::Plain;
   const Token* token = c_.peek();
   if (token == nullptr) return fail_expected("pattern");
   const Op op = c_.op();
-  if (op == "&" || op == "&&") {
-    c_.bump();  // one `&`; the second of `&&` is a reference pattern of its own
-    c_.eat_keyword("mut");
-    const std::uint32_t inner = c_.pos();
-    bool is_range = false;
-    if (!parse_pattern_literal_or_path_start(is_range)) return false;
-    if (is_range) {
-      const SpanId span = tree_span(c_.stream(), inner);
-      return fail_at("the range pattern here has ambiguous interpretation; add parentheses", span,
-                     span);
-    }
+  if (op == "&" || op == "&&") return parse_ref_pattern();
+  if (token->kind == TokenKind::Open) return parse_group_pattern(shape);
+  if (op == "...") return fail(std::string(messages::kRangeToDotDotDot));
+  if (op == ".." || op == "..=") return parse_prefix_range_pattern(shape);
+  if (op == "-" || token->kind == TokenKind::Literal) return parse_literal_pattern(shape);
+  if (op == "!") {
+    c_.bump();  // the never pattern
     return true;
   }
-  bool is_range = false;
-  return parse_pattern_literal_or_path_start(is_range);
-}
-
-// The body of `parse_pattern_no_alt`; `is_range` tells whether the pattern
-// read was a range, which a reference pattern must parenthesise.
-bool Grammar::parse_pattern_literal_or_path_start(bool& is_range) {
-  const Token* token = c_.peek();
-  if (token == nullptr) return fail_expected("pattern");
-  const Op op = c_.op();
-  if (op == "&" || op == "&&") return parse_pattern_no_alt();
-  if (token->kind == TokenKind::Open) {
-    switch (token->delimiter) {
-      case Delimiter::Parenthesis:
-      case Delimiter::Bracket:
-        return parse_pattern_list();
-      case Delimiter::None: {
-        // A substituted pattern, or a literal or path that may begin a
-        // range: `⟪0⟫..=9`.
-        const Cursor::Bounds outer = c_.enter();
-        if (!parse_pattern(TopAlt::Yes)) return false;
-        c_.leave_partly_read(outer, leftover_);
-        return parse_pattern_range_rest(is_range);
-      }
-      case Delimiter::Brace:
-        break;
-    }
-    return fail_expected("pattern");
-  }
-  if (op == "...") return fail("`...` range patterns are deprecated; use `..=`");
-  if (op == ".." || op == "..=") {
-    c_.bump(op.size());
-    if (op == ".." && !at_range_end_start(c_)) return true;  // the rest pattern `..`
-    is_range = true;
-    return parse_pattern_range_end();
-  }
-  bool bound = false;
-  if (op == "-") {
-    c_.bump();
-    if (!c_.literal()) return fail_expected("a literal after `-` in a pattern");
-    c_.bump();
-    bound = true;
-  } else if (token->kind == TokenKind::Literal) {
-    c_.bump();
-    bound = true;
-  } else if (token->kind == TokenKind::Ident && !token->raw) {
+  if (token->kind == TokenKind::Ident && !token->raw) {
     const std::string_view word = c_.text();
-    if (word == "_") {
+    if (word == "_" || word == "true" || word == "false") {
       c_.bump();
       return true;
     }
-    if (word == "true" || word == "false") {
+    if (word == "box") {
       c_.bump();
-      return true;
+      return parse_pattern_no_alt();
     }
-    if (word == "box") return fail_unstable("box");
-    if (word == "const" && c_.group(Delimiter::Brace, 1))
-      return fail_unstable("const block pattern");
-    if (word == "ref" || word == "mut") {
-      c_.bump();
-      if (word == "ref") c_.eat_keyword("mut");
-      if (!at_plain_ident(c_)) return fail_expected("identifier after `" + std::string(word) + "`");
-      c_.bump();
-      if (c_.eat_punct('@')) return parse_pattern_no_alt();
-      return true;
+    if (word == "const" && c_.group(Delimiter::Brace, 1)) {
+      return fail(std::string(messages::kConstBlockPattern));
     }
+    if (word == "ref" || word == "mut") return parse_binding_pattern();
   }
-  if (!bound) {
-    if (c_.op() == "!") return fail_unstable("!");
-    const bool qualified = c_.op() == "<" || c_.op() == "<<";
-    if (!qualified && !at_path_ident(c_) && !c_.spells("::")) return fail_expected("pattern");
-    // `x` and `x @ p` bind; a path, or a name followed by what continues a
-    // path, refers to something.
-    const Op next = c_.op(1);
-    const bool binding = !qualified && at_plain_ident(c_) && next != "::" && next != "!" &&
-                         next != ".." && next != "..=" && next != "..." &&
-                         !c_.group(Delimiter::Parenthesis, 1) && !c_.group(Delimiter::Brace, 1);
-    if (binding) {
-      c_.bump();
-      if (c_.eat_punct('@')) return parse_pattern_no_alt();
-      return true;
-    }
-    if (qualified ? !parse_qualified_path(PathStyle::Expr) : !parse_path(PathStyle::Expr)) {
-      return false;
-    }
-    if (c_.op() == "!") {
-      c_.bump();
-      return parse_macro_args();
-    }
-    const bool has_fields = c_.group(Delimiter::Parenthesis) || c_.group(Delimiter::Brace);
-    if (qualified && has_fields) return fail_unstable("qualified path in a struct pattern");
-    if (c_.group(Delimiter::Parenthesis)) return parse_pattern_list();
-    if (c_.group(Delimiter::Brace)) return parse_struct_pattern_body();
-  }
-  return parse_pattern_range_rest(is_range);
+  return parse_path_pattern(shape);
 }
 
-// After a literal or path: `..=9`, `..`, `..9` make it a range; nothing
-// else continues it. `is_range` tells which.
-bool Grammar::parse_pattern_range_rest(bool& is_range) {
+// `&p`, `&mut p`, `&&p` (two reference patterns). A range after `&` is
+// ambiguous and must be parenthesised.
+bool Grammar::parse_ref_pattern() {
+  c_.bump();  // one `&`; the second of `&&` is a reference pattern of its own
+  c_.eat_keyword("mut");
+  const std::uint32_t inner = c_.pos();
+  PatShape shape = PatShape::Plain;
+  if (!parse_pattern_no_alt(shape)) return false;
+  if (shape != PatShape::Range) return true;
+  const SpanId span = tree_span(c_.stream(), inner);
+  return fail_at(std::string(messages::kAmbiguousRangePattern), span, span);
+}
+
+// `(a, b)`, `[a, ..]`, or `⟪p⟫`: a substituted pattern, or a literal or path
+// that may begin a range (`⟪0⟫..=9`).
+bool Grammar::parse_group_pattern(PatShape& shape) {
+  switch (c_.peek()->delimiter) {
+    case Delimiter::Parenthesis:
+    case Delimiter::Bracket:
+      return parse_pattern_list(shape);
+    case Delimiter::None: {
+      const Cursor::Bounds outer = c_.enter();
+      if (!parse_pattern(TopAlt::Yes)) return false;
+      c_.leave_partly_read(outer, leftover_);
+      return parse_pattern_range_rest(shape);
+    }
+    case Delimiter::Brace:
+      break;
+  }
+  return fail_expected("pattern");
+}
+
+// `..` (the rest pattern), `..9`, `..=9`
+bool Grammar::parse_prefix_range_pattern(PatShape& shape) {
+  const Op op = c_.op();
+  c_.bump(op.size());
+  if (op == ".." && !at_range_end_start(c_)) return true;
+  shape = PatShape::Range;
+  return parse_pattern_range_end();
+}
+
+// `1`, `-1`, `'a'..='z'`
+bool Grammar::parse_literal_pattern(PatShape& shape) {
+  if (c_.eat_punct('-') && !c_.literal()) {
+    return fail_expected("a literal after `-` in a pattern");
+  }
+  c_.bump();
+  return parse_pattern_range_rest(shape);
+}
+
+// `ref x`, `ref mut x`, `mut x`, `mut ref x`, `mut ref mut x`, then `@ p`
+bool Grammar::parse_binding_pattern() {
+  const std::string_view word = c_.text();
+  c_.bump();
+  if (word == "mut" && c_.eat_keyword("ref")) c_.eat_keyword("mut");
+  if (word == "ref") c_.eat_keyword("mut");
+  if (!at_plain_ident(c_)) return fail_expected("identifier after `" + std::string(word) + "`");
+  c_.bump();
+  if (c_.eat_punct('@')) return parse_pattern_no_alt();
+  return true;
+}
+
+// `x`, `x @ p`, `E::V`, `E::V(a, b)`, `S { a, .. }`, `<T>::A { a }`, `m!()`,
+// `A::MIN..=0`
+bool Grammar::parse_path_pattern(PatShape& shape) {
+  const bool qualified = c_.op() == "<" || c_.op() == "<<";
+  if (!qualified && !at_path_ident(c_) && !c_.spells("::")) return fail_expected("pattern");
+  // `x` and `x @ p` bind; a path, or a name followed by what continues a
+  // path, refers to something.
+  const Op next = c_.op(1);
+  const bool binding = !qualified && at_plain_ident(c_) && next != "::" && next != "!" &&
+                       next != ".." && next != "..=" && next != "..." &&
+                       !c_.group(Delimiter::Parenthesis, 1) && !c_.group(Delimiter::Brace, 1);
+  if (binding) {
+    c_.bump();
+    if (c_.eat_punct('@')) return parse_pattern_no_alt();
+    return true;
+  }
+  if (qualified ? !parse_qualified_path(PathStyle::Expr) : !parse_path(PathStyle::Expr)) {
+    return false;
+  }
+  if (c_.op() == "!") {
+    c_.bump();
+    return parse_macro_args();
+  }
+  if (c_.group(Delimiter::Parenthesis)) {
+    PatShape fields = PatShape::Plain;
+    return parse_pattern_list(fields);
+  }
+  if (c_.group(Delimiter::Brace)) return parse_struct_pattern_body();
+  return parse_pattern_range_rest(shape);
+}
+
+// After a literal or path: `..=9`, `...9`, `..`, `..9` make it a range;
+// nothing else continues it.
+bool Grammar::parse_pattern_range_rest(PatShape& shape) {
   const Op range_op = c_.op();
-  if (range_op == "...") return fail("`...` range patterns are deprecated; use `..=`");
-  if (range_op == "..=") {
+  if (range_op == "..=" || range_op == "...") {
+    // `0...9` is parsed; the compiler refuses it in later editions.
     c_.bump(3);
-    is_range = true;
+    shape = PatShape::Range;
     return parse_pattern_range_end();
   }
   if (range_op == "..") {
     c_.bump(2);
-    is_range = true;
+    shape = PatShape::Range;
     if (!at_range_end_start(c_)) return true;
     return parse_pattern_range_end();
   }
@@ -186,19 +218,33 @@ bool Grammar::parse_pattern_range_end() {
   return fail_expected("the end of the range pattern");
 }
 
-// `(a, b, ..)`, `[a, rest @ .., z]`, `S(x, _)` (the cursor is on the group)
-bool Grammar::parse_pattern_list() {
+// `(a, b, ..)`, `[a, rest @ .., z]`, `S(x, _)`, `(x if x > 0)` (the cursor
+// is on the group). An element may carry a guard; `shape` tells whether the
+// list was one parenthesised guarded pattern, which a match arm refuses.
+bool Grammar::parse_pattern_list(PatShape& shape) {
+  const bool parens = c_.group(Delimiter::Parenthesis);
   const Cursor::Bounds outer = c_.enter();
+  std::size_t elements = 0;
+  bool guarded = false;
+  bool comma = false;
   while (!c_.at_end()) {
     if (!parse_pattern(TopAlt::Yes)) return false;
+    ++elements;
+    if (c_.eat_keyword("if")) {
+      guarded = true;
+      Expr guard;
+      if (!parse_expr(guard)) return false;
+    }
     if (c_.at_end()) break;
     if (!c_.eat_punct(',')) return fail(std::string(messages::kExpectedComma));
+    comma = true;
   }
   c_.leave(outer);
+  if (parens && elements == 1 && guarded && !comma) shape = PatShape::GuardedParen;
   return true;
 }
 
-// `{ a, b: Some(x), ref mut c, 0: d, .. }`
+// `{ a, b: Some(x), ref mut c, 0: d, box e, .. }`
 bool Grammar::parse_struct_pattern_body() {
   const Cursor::Bounds outer = c_.enter();
   while (!c_.at_end()) {
@@ -208,35 +254,37 @@ bool Grammar::parse_struct_pattern_body() {
       if (!c_.at_end()) return fail_expected("`}` after `..`");
       break;
     }
-    if (c_.keyword("box")) return fail_unstable("box");
-    const bool numeric =
-        c_.literal() && c_.text().find_first_not_of("0123456789") == std::string_view::npos;
-    if (c_.keyword("ref") || c_.keyword("mut")) {
-      if (c_.eat_keyword("ref")) {
-        c_.eat_keyword("mut");
-      } else {
-        c_.bump();
-      }
-      const bool index =
-          c_.literal() && c_.text().find_first_not_of("0123456789") == std::string_view::npos;
-      if (index) {
-        c_.bump();  // `S { mut 0 }`: rustc's parser takes it, the compiler does not
-      } else if (!expect_ident()) {
-        return false;
-      }
-    } else if ((at_plain_ident(c_) || numeric) && c_.op(1) == ":") {
-      c_.bump(2);
-      if (!parse_pattern(TopAlt::Yes)) return false;
-    } else if (at_plain_ident(c_) || numeric) {
-      c_.bump();  // shorthand; rustc's parser takes `S { 0 }` too
-    } else {
-      return fail_expected("a field pattern");
-    }
+    if (!parse_struct_pattern_field()) return false;
     if (c_.at_end()) break;
     if (!c_.eat_punct(',')) return fail(std::string(messages::kExpectedComma));
   }
   c_.leave(outer);
   return true;
+}
+
+// `a: p`, `0: p`, or the shorthand `a`, `ref mut a`, `mut ref a`, `box a`
+// (rustc's parser takes `S { 0 }` and `S { mut 0 }` too; the compiler does
+// not).
+bool Grammar::parse_struct_pattern_field() {
+  if ((at_plain_ident(c_) || at_tuple_index(c_)) && c_.op(1) == ":") {
+    c_.bump(2);
+    return parse_pattern(TopAlt::Yes);
+  }
+  const bool boxed = c_.eat_keyword("box");
+  bool modified = boxed;
+  if (c_.eat_keyword("mut")) {
+    modified = true;
+    if (c_.eat_keyword("ref")) c_.eat_keyword("mut");
+  } else if (c_.eat_keyword("ref")) {
+    modified = true;
+    c_.eat_keyword("mut");
+  }
+  if (at_tuple_index(c_) || at_plain_ident(c_)) {
+    c_.bump();
+    return true;
+  }
+  if (modified) return expect_ident();
+  return fail_expected("a field pattern");
 }
 
 }  // namespace zuk::internal

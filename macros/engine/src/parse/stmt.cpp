@@ -35,7 +35,8 @@ bool Grammar::parse_block_contents() {
 bool Grammar::parse_stmt(bool& needs_separator) {
   const std::uint32_t first = c_.pos();
   if (!parse_outer_attrs()) return false;
-  if (c_.keyword("let")) {
+  if (c_.keyword("let") || (c_.keyword("super") && c_.keyword("let", 1))) {
+    c_.eat_keyword("super");  // `super let`
     if (!parse_let_stmt()) return false;
     // `let` needs its `;` even at the end of the block.
     if (!c_.eat_punct(';')) return fail_expected("`;`");
@@ -128,6 +129,8 @@ bool Grammar::parse_expr_stmt(std::uint32_t first, bool& needs_separator) {
 bool Grammar::at_item_start() const {
   if (!c_.ident() || c_.peek()->raw) return false;
   const std::string_view word = c_.text();
+  // `use || x` is a closure that clones what it captures.
+  if (word == "use" && (c_.op(1) == "|" || c_.op(1) == "||")) return false;
   if (word == "pub" || word == "fn" || word == "struct" || word == "enum" || word == "trait" ||
       word == "impl" || word == "mod" || word == "use" || word == "type" || word == "extern" ||
       word == "macro" || word == "auto") {
@@ -141,12 +144,11 @@ bool Grammar::at_item_start() const {
            (!c_.group(Delimiter::Brace, 1) && !closure_next && !c_.keyword("async", 1));
   }
   if (word == "unsafe") return !c_.group(Delimiter::Brace, 1);
-  if (word == "async") {
-    return c_.keyword("fn", 1) || c_.keyword("unsafe", 1) || c_.keyword("extern", 1);
-  }
+  if (word == "async") return at_fn_start();
   if (word == "union") return at_plain_ident(c_, 1);
   if (word == "macro_rules") return c_.punct('!', 1) && c_.op(1) == "!" && c_.ident(2);
-  if (word == "default" || word == "gen") return c_.keyword("fn", 1) || c_.keyword("impl", 1);
+  if (word == "reuse") return at_path_ident(c_, 1) || c_.punct('<', 1);
+  if (word == "gen") return at_fn_start();
   return false;
 }
 

@@ -21,8 +21,8 @@ bool contains(std::span<const std::string_view> words, std::string_view word) {
 
 }  // namespace
 
-// Strict and reserved keywords of edition 2024, by length.
-bool is_reserved_word(std::string_view w) {
+// Strict and reserved keywords, by length; edition 2024 adds `gen`.
+bool is_reserved_word(std::string_view w, Edition edition) {
   switch (w.size()) {
     case 1:
       return spelled(w, "_");
@@ -30,9 +30,10 @@ bool is_reserved_word(std::string_view w) {
       return spelled(w, "as") || spelled(w, "do") || spelled(w, "fn") || spelled(w, "if") ||
              spelled(w, "in");
     case 3:
-      return spelled(w, "box") || spelled(w, "dyn") || spelled(w, "for") || spelled(w, "gen") ||
-             spelled(w, "let") || spelled(w, "mod") || spelled(w, "mut") || spelled(w, "pub") ||
-             spelled(w, "ref") || spelled(w, "try") || spelled(w, "use");
+      return spelled(w, "box") || spelled(w, "dyn") || spelled(w, "for") ||
+             (edition == Edition::Rust2024 && spelled(w, "gen")) || spelled(w, "let") ||
+             spelled(w, "mod") || spelled(w, "mut") || spelled(w, "pub") || spelled(w, "ref") ||
+             spelled(w, "try") || spelled(w, "use");
     case 4:
       return spelled(w, "Self") || spelled(w, "else") || spelled(w, "enum") || spelled(w, "impl") ||
              spelled(w, "loop") || spelled(w, "move") || spelled(w, "priv") || spelled(w, "self") ||
@@ -65,7 +66,7 @@ bool is_path_keyword(std::string_view word) {
 bool at_plain_ident(const Cursor& cursor, std::size_t ahead) {
   const Token* token = cursor.peek(ahead);
   if (token == nullptr || token->kind != TokenKind::Ident) return false;
-  return token->raw || !is_reserved_word(cursor.stream().text_of(*token));
+  return token->raw || !is_reserved_word(cursor.stream().text_of(*token), cursor.edition());
 }
 
 bool at_path_ident(const Cursor& cursor, std::size_t ahead) {
@@ -148,9 +149,10 @@ bool can_begin_pattern(const Cursor& cursor) {
 bool can_begin_bound(const Cursor& cursor) {
   if (cursor.lifetime() || at_path_ident(cursor)) return true;
   const Op op = cursor.op();
-  return op == "?" || op == "::" || op == "<" || op == "~" || cursor.keyword("for") ||
-         cursor.keyword("const") || cursor.keyword("async") || cursor.keyword("use") ||
-         cursor.group(Delimiter::Parenthesis) || cursor.group(Delimiter::None);
+  return op == "?" || op == "::" || op == "<" || op == "~" || op == "!" ||
+         cursor.group(Delimiter::Bracket) || cursor.keyword("for") || cursor.keyword("const") ||
+         cursor.keyword("async") || cursor.keyword("use") || cursor.group(Delimiter::Parenthesis) ||
+         cursor.group(Delimiter::None);
 }
 
 }  // namespace zuk::internal

@@ -1,4 +1,4 @@
-// First sets and keyword classes of Rust (edition 2024), kept apart from the
+// First sets and keyword classes of Rust (editions 2021 and 2024), kept apart from the
 // grammar so the rules read as decisions, not as lists of spellings.
 #pragma once
 
@@ -8,8 +8,9 @@
 
 namespace zuk::internal {
 
-// Strict and reserved keywords: never an identifier unless written raw.
-[[nodiscard]] bool is_reserved_word(std::string_view word);
+// Strict and reserved keywords of `edition`: never an identifier unless
+// written raw.
+[[nodiscard]] bool is_reserved_word(std::string_view word, Edition edition);
 // Keywords that may start or continue a path: `self`, `Self`, `super`, `crate`.
 [[nodiscard]] bool is_path_keyword(std::string_view word);
 

@@ -1,6 +1,7 @@
-// Types.
+// Types. One rule per form; `TypeRead` tells the caller whether the type
+// was a path, which a `+` may extend into a trait object and which `impl X
+// for` needs.
 #include <string>
-#include <utility>
 
 #include "parse/grammar.h"
 #include "parse/token_set.h"
@@ -9,124 +10,176 @@
 namespace zuk::internal {
 
 bool Grammar::parse_type() {
-  return parse_type_common(true);
+  TypeRead read;
+  return parse_type_common(TypeContext{true, true}, read);
 }
 
 // A type that a following `+` cannot extend: after `as`, `&` and `*const`,
 // and as the return type of function pointers.
 bool Grammar::parse_type_no_plus() {
-  return parse_type_common(false);
+  TypeRead read;
+  return parse_type_common(TypeContext{false, true}, read);
+}
+
+// The bounded type of a where-clause predicate, whose `:` starts the bounds
+// (anywhere else a `:` after `fn(..)` reads as a misspelled `->`).
+bool Grammar::parse_where_bounded_type() {
+  TypeRead read;
+  return parse_type_common(TypeContext{true, false}, read);
 }
 
 // `Vec<u8>`, `&'a mut T`, `*const T`, `[T; 4]`, `(A, B)`, `!`, `_`,
-// `fn(u8) -> u8`, `impl Tr + 'a`, `dyn Tr`, `<T as Tr>::A`, `m!()`
-bool Grammar::parse_type_common(bool allow_plus) {
+// `fn(u8) -> u8`, `impl Tr + 'a`, `dyn Tr`, `<T as Tr>::A`, `m!()`,
+// `unsafe<'a> &'a T`, `&pin mut T`
+bool Grammar::parse_type_common(TypeContext context, TypeRead& read) {
   const Nesting nesting(depth_);
   if (too_deep()) return false;
-  const bool colon_is_arrow = !std::exchange(where_bounded_type_, false);
+  read.path = false;
   const Token* token = c_.peek();
   if (token == nullptr) return fail_expected("type");
   const Op op = c_.op();
-  // Only a path may be extended into `Path + Bound`.
-  bool path_like = false;
+  bool path = false;
+  bool ok = false;
   if (token->kind == TokenKind::Open) {
-    if (token->delimiter == Delimiter::Brace) return fail_expected("type");
-    const Delimiter delimiter = token->delimiter;
-    const Cursor::Bounds outer = c_.enter();
-    if (delimiter == Delimiter::Parenthesis && c_.at_end()) {
-      c_.leave(outer);  // `()`
-    } else {
-      if (!parse_type()) return false;
-      // `(Tr) + Send` is a trait object too.
-      path_like = delimiter == Delimiter::Parenthesis && type_was_path_;
-      if (delimiter == Delimiter::Parenthesis && c_.punct(',')) {
-        // `(A,)`, `(A, B)`: a list, read to its end.
-        while (!c_.at_end()) {
-          if (!c_.eat_punct(',')) return fail(std::string(messages::kExpectedComma));
-          if (c_.at_end()) break;
-          if (!parse_type()) return false;
-        }
-        c_.leave(outer);
-        path_like = false;
-      } else {
-        if (delimiter == Delimiter::Bracket && c_.eat_punct(';')) {
-          Expr length;
-          if (!parse_expr(length)) return false;
-        }
-        // `(T)`, `[T]`, `[T; N]`, `⟪T⟫` read one thing.
-        c_.leave_partly_read(outer, leftover_);
-      }
-    }
+    ok = parse_group_type(path);
   } else if (op == "!" || c_.keyword("_")) {
     c_.bump();
+    ok = true;
   } else if (op == "*") {
-    c_.bump();
-    if (!c_.eat_keyword("const") && !c_.eat_keyword("mut")) {
-      return fail_expected("`mut` or `const` keyword in raw pointer type");
-    }
-    if (!parse_type_no_plus()) return false;
+    ok = parse_raw_pointer_type();
   } else if (op == "&" || op == "&&") {
-    c_.bump();  // one `&`; the second of `&&` is a reference type of its own
-    if (c_.lifetime()) c_.bump(2);
-    c_.eat_keyword("mut");
-    if (!parse_type_no_plus()) return false;
+    ok = parse_reference_type();
   } else if (op == "?" || (c_.lifetime() && c_.op(2) == "+")) {
-    type_was_path_ = false;
-    return parse_bounds(allow_plus);
+    return parse_bounds(context.allow_plus);
   } else if (c_.keyword("impl") || c_.keyword("dyn")) {
-    c_.bump();
-    // Bounds are read greedily; in a context that takes no `+`, more than
-    // one is ambiguous (`&dyn A + B`). rustc's parser takes `dyn` without a
-    // bound too (the compiler refuses it later), but not `dyn + A`.
-    type_was_path_ = false;
-    if (!can_begin_bound(c_)) return true;
-    if (!parse_bound()) return false;
-    bool more = false;
-    while (c_.op() == "+") {
-      c_.bump();
-      more = true;
-      if (!can_begin_bound(c_)) break;
-      if (!parse_bound()) return false;
-    }
-    if (more && !allow_plus) return fail(std::string(messages::kAmbiguousPlus));
-    type_was_path_ = false;
-    return true;
+    return parse_impl_or_dyn_type(context.allow_plus);
+  } else if (c_.keyword("unsafe") && c_.punct('<', 1)) {
+    ok = parse_unsafe_binder_type();
   } else if (c_.keyword("fn") || c_.keyword("unsafe") || c_.keyword("extern")) {
-    if (!parse_fn_pointer_type(colon_is_arrow)) return false;
+    ok = parse_fn_pointer_type(context.colon_is_arrow);
   } else if (c_.keyword("for")) {
-    if (!parse_for_lifetimes()) return false;
-    if (c_.keyword("fn") || c_.keyword("unsafe") || c_.keyword("extern")) {
-      if (!parse_fn_pointer_type(colon_is_arrow)) return false;
-    } else {
-      if (!parse_path(PathStyle::Type)) return false;
-      path_like = true;
-    }
+    ok = parse_binder_type(context.colon_is_arrow, path);
   } else if (c_.keyword("typeof")) {
-    return fail_unstable("typeof");
+    return fail(std::string(messages::kTypeofReserved));
   } else if (op == "<" || op == "<<") {
-    if (!parse_qualified_path(PathStyle::Type)) return false;
-    path_like = true;
+    ok = parse_qualified_path(PathStyle::Type);
+    path = true;
   } else if (at_path_ident(c_) || c_.spells("::")) {
-    if (!parse_path(PathStyle::Type)) return false;
-    if (c_.op() == "!") {
-      c_.bump();
-      if (!parse_macro_args()) return false;
-    } else {
-      path_like = true;
-    }
+    ok = parse_path_type(path);
   } else {
     return fail_expected("type");
   }
-  type_was_path_ = path_like;
-  if (!allow_plus || c_.op() != "+") return true;
-  if (!path_like) return fail(std::string(messages::kPlusAfterNonPath));
-  type_was_path_ = false;
-  return parse_trait_object_rest(allow_plus);
+  if (!ok) return false;
+  read.path = path;
+  if (!context.allow_plus || c_.op() != "+") return true;
+  if (!path) return fail(std::string(messages::kPlusAfterNonPath));
+  read.path = false;
+  return parse_trait_object_rest();
+}
+
+// `()`, `(T)`, `(A, B,)`, `[T]`, `[T; N]`, `⟪T⟫` (the cursor is on the
+// group); `path`: a parenthesised path, which `+` may extend (`(Tr) + Send`).
+bool Grammar::parse_group_type(bool& path) {
+  const Delimiter delimiter = c_.peek()->delimiter;
+  if (delimiter == Delimiter::Brace) return fail_expected("type");
+  const Cursor::Bounds outer = c_.enter();
+  if (delimiter == Delimiter::Parenthesis && c_.at_end()) {
+    c_.leave(outer);  // `()`
+    return true;
+  }
+  TypeRead inner;
+  if (!parse_type_common(TypeContext{true, true}, inner)) return false;
+  if (delimiter == Delimiter::Parenthesis && c_.punct(',')) {
+    // `(A,)`, `(A, B)`: a list, read to its end.
+    while (!c_.at_end()) {
+      if (!c_.eat_punct(',')) return fail(std::string(messages::kExpectedComma));
+      if (c_.at_end()) break;
+      if (!parse_type()) return false;
+    }
+    c_.leave(outer);
+    return true;
+  }
+  path = delimiter == Delimiter::Parenthesis && inner.path;
+  if (delimiter == Delimiter::Bracket && c_.eat_punct(';')) {
+    Expr length;
+    if (!parse_expr(length)) return false;
+  }
+  // `(T)`, `[T]`, `[T; N]`, `⟪T⟫` read one thing.
+  c_.leave_partly_read(outer, leftover_);
+  return true;
+}
+
+// `*const T`, `*mut T`
+bool Grammar::parse_raw_pointer_type() {
+  c_.bump();  // `*`
+  if (!c_.eat_keyword("const") && !c_.eat_keyword("mut")) {
+    return fail_expected("`mut` or `const` keyword in raw pointer type");
+  }
+  return parse_type_no_plus();
+}
+
+// `&T`, `&'a mut T`, `&&T` (two references), `&pin mut T`, `&pin const T`
+bool Grammar::parse_reference_type() {
+  c_.bump();  // one `&`; the second of `&&` is a reference type of its own
+  if (c_.lifetime()) c_.bump(2);
+  if (c_.keyword("pin") && (c_.keyword("mut", 1) || c_.keyword("const", 1))) {
+    c_.bump(2);
+  } else {
+    c_.eat_keyword("mut");
+  }
+  return parse_type_no_plus();
+}
+
+// `impl Tr + 'a`, `dyn Tr`. Bounds are read greedily; in a context that
+// takes no `+`, more than one is ambiguous (`&dyn A + B`). rustc's parser
+// takes `dyn` without a bound too (the compiler refuses it later), but not
+// `dyn + A`.
+bool Grammar::parse_impl_or_dyn_type(bool allow_plus) {
+  c_.bump();
+  if (!can_begin_bound(c_)) return true;
+  if (!parse_bound()) return false;
+  bool more = false;
+  while (c_.op() == "+") {
+    c_.bump();
+    more = true;
+    if (!can_begin_bound(c_)) break;
+    if (!parse_bound()) return false;
+  }
+  if (more && !allow_plus) return fail(std::string(messages::kAmbiguousPlus));
+  return true;
+}
+
+// `unsafe<'a> &'a T`
+bool Grammar::parse_unsafe_binder_type() {
+  c_.bump();  // `unsafe`
+  if (!parse_generic_params()) return false;
+  return parse_type();
+}
+
+// `for<'a> fn(&'a u8)`, `for<'a> Tr<'a>` (a path, which `+` may extend)
+bool Grammar::parse_binder_type(bool colon_is_arrow, bool& path) {
+  if (!parse_for_lifetimes()) return false;
+  if (c_.keyword("fn") || c_.keyword("unsafe") || c_.keyword("extern")) {
+    return parse_fn_pointer_type(colon_is_arrow);
+  }
+  path = true;
+  return parse_path(PathStyle::Type);
+}
+
+// `a::B<T>`, `Fn(A) -> B`, `m!()`; `path` unless it was a macro call
+bool Grammar::parse_path_type(bool& path) {
+  if (!parse_path(PathStyle::Type)) return false;
+  if (c_.op() != "!") {
+    path = true;
+    return true;
+  }
+  c_.bump();
+  return parse_macro_args();
 }
 
 // `+ Send + 'a` after a path type, making it a trait object
-bool Grammar::parse_trait_object_rest(bool allow_plus) {
-  while (allow_plus && c_.op() == "+") {
+bool Grammar::parse_trait_object_rest() {
+  while (c_.op() == "+") {
     c_.bump();
     if (!can_begin_bound(c_)) break;
     if (!parse_bound()) return false;
@@ -157,7 +210,7 @@ bool Grammar::parse_fn_pointer_type(bool colon_is_arrow) {
   // rustc takes `=>` (and mostly `:`) here for a misspelled `->`: even
   // `x as fn() => v` fails.
   if (c_.op() == "=>" || (colon_is_arrow && c_.op() == ":")) {
-    return fail("return types are denoted using `->`");
+    return fail(std::string(messages::kReturnTypeArrow));
   }
   return true;
 }

@@ -3,9 +3,14 @@
 
 Every case of fixtures/*.txt is put into one Rust file as the input of a
 `macro_rules!` macro that matches nothing or `$($k:expr => $v:expr),+ $(,)?`
-(the list grammar of the macros) and stringifies each key and value. rustc (edition 2024) then says which inputs
-it accepts and how it splits them. Batching all cases into one file keeps a
-run to a few compiler invocations: rustc stops reporting feature gates once a
+(the list grammar of the macros) and stringifies each key and value. rustc
+then says which inputs its parser accepts and how it splits them, in edition
+2021 and in edition 2024: a case is accepted if either edition accepts it
+(the macros cannot see the edition of their input), and where both accept,
+both must split it the same way. A feature-gate error (E0658) is not a
+rejection: the parser took the syntax, and the gate is rustc's to report on
+the macro's output. Batching all cases into one file keeps a run to a few
+compiler invocations: rustc stops reporting errors of later passes once a
 parse error is seen, so the file is re-checked without the rejected cases
 until it compiles cleanly, and the accepted cases' splits are read from
 `-Zunpretty=expanded` (RUSTC_BOOTSTRAP=1).
@@ -29,7 +34,7 @@ HERE = pathlib.Path(__file__).resolve().parent
 FIXTURES = HERE / "fixtures"
 
 PRELUDE = """\
-#![allow(unused)]
+#![allow(unused, incomplete_features)]
 macro_rules! probe {
     () => { &[] };
     ($($k:expr => $v:expr),+ $(,)?) => { &[$((stringify!($k), stringify!($v))),*] };
@@ -38,15 +43,12 @@ macro_rules! probe {
 
 
 class Case:
-    def __init__(self, file, name, input_text, expect_ok, entries, overrides):
+    def __init__(self, file, name, input_text, expect_ok, entries):
         self.file = file
         self.name = name
         self.input = input_text
         self.expect_ok = expect_ok
         self.entries = entries
-        # `--- error (no rustc)`: rejected by us although rustc's parser
-        # takes it, for syntax rustc only refuses in later passes.
-        self.overrides = overrides
         self.rustc_ok = None
         self.rustc_entries = None
 
@@ -76,13 +78,13 @@ def load(path):
                 entries[-1][1] = lines[i][7:]
             i += 1
         cases.append(Case(path, name, "\n".join(body), verdict == "ok",
-                          [tuple(e) for e in entries], "(no rustc)" in verdict))
+                          [tuple(e) for e in entries]))
     return cases
 
 
-def write_source(cases, active):
+def write_source(cases, active, features=()):
     """The probe file and, for each line, the index of the case on it."""
-    text = PRELUDE
+    text = "".join(f"#![feature({name})]\n" for name in sorted(features)) + PRELUDE
     owner = {}
     line = text.count("\n") + 1
     for index, case in enumerate(cases):
@@ -96,21 +98,33 @@ def write_source(cases, active):
     return text, owner
 
 
-def rustc(args, source, workdir, env=None):
+EDITIONS = ("2021", "2024")
+# A gate that is a parse error without a gate's code: its feature is on in
+# every run.
+PARSER_GATES = {"negative_bounds"}
+# The features whose gates the cases meet: the splits are read with them on.
+FEATURES = set(PARSER_GATES)
+FEATURE = re.compile(r"add `#!\[feature\((\w+)\)\]`")
+
+
+def rustc(args, source, workdir, edition, env=None):
     path = pathlib.Path(workdir) / "probe.rs"
     path.write_text(source)
-    return subprocess.run(["rustc", "--edition", "2024", "--crate-type", "lib", *args, str(path)],
+    return subprocess.run(["rustc", "--edition", edition, "--crate-type", "lib", *args, str(path)],
                           capture_output=True, text=True, env=env, cwd=workdir)
 
 
-def rejected_cases(cases, active, workdir):
-    source, owner = write_source(cases, active)
+def rejected_cases(cases, active, workdir, edition):
+    """The active cases rustc's parser rejects, with its primary message."""
+    source, owner = write_source(cases, active, PARSER_GATES)
     # The metadata goes to the scratch folder: rustc writes its output beside
     # the target and renames it over it, so `-o /dev/null` would replace the
     # machine's /dev/null with a regular file.
     metadata = str(pathlib.Path(workdir) / "probe.rmeta")
-    result = rustc(["--emit=metadata", "-o", metadata, "--error-format=json"], source, workdir)
-    rejected = set()
+    # RUSTC_BOOTSTRAP=1 makes a gate's message name its feature.
+    result = rustc(["--emit=metadata", "-o", metadata, "--error-format=json"], source, workdir,
+                   edition, dict(os.environ, RUSTC_BOOTSTRAP="1"))
+    rejected = {}
     for raw in result.stderr.splitlines():
         try:
             diagnostic = json.loads(raw)
@@ -118,11 +132,15 @@ def rejected_cases(cases, active, workdir):
             continue
         if diagnostic.get("level") != "error":
             continue
+        if (diagnostic.get("code") or {}).get("code") == "E0658":
+            FEATURES.update(FEATURE.findall(diagnostic.get("rendered") or ""))
+            continue
         lines = [s["line_start"] for s in diagnostic.get("spans", []) if s.get("is_primary")]
         hits = {owner[n] for n in lines if n in owner}
         if not hits and diagnostic.get("spans"):
             sys.exit(f"rustc error outside every case: {diagnostic.get('rendered')}")
-        rejected |= hits
+        for hit in hits:
+            rejected.setdefault(hit, diagnostic["message"])
     return rejected
 
 
@@ -153,10 +171,10 @@ def unescape(text):
     return "".join(out)
 
 
-def read_splits(cases, active, workdir):
-    source, _ = write_source(cases, active)
+def read_splits(cases, active, workdir, edition):
+    source, _ = write_source(cases, active, FEATURES)
     env = dict(os.environ, RUSTC_BOOTSTRAP="1")
-    result = rustc(["-Zunpretty=expanded"], source, workdir, env)
+    result = rustc(["-Zunpretty=expanded"], source, workdir, edition, env)
     if result.returncode != 0:
         sys.exit("rustc -Zunpretty=expanded failed:\n" + result.stderr)
     splits = {}
@@ -175,6 +193,10 @@ def one_line(text):
 
 def squash(text):
     return re.sub(r"\s+", "", text)
+
+
+def squashed(entries):
+    return [squash(k) + "=>" + squash(v) for k, v in entries]
 
 
 def source_slices(case, entries):
@@ -216,26 +238,33 @@ def main():
     args = parser.parse_args()
     files = args.files or sorted(FIXTURES.glob("*.txt"))
     cases = [c for f in files for c in load(f)]
+    readings = {}
     with tempfile.TemporaryDirectory() as workdir:
-        active = set(range(len(cases)))
-        while True:
-            rejected = rejected_cases(cases, active, workdir)
-            if not rejected:
-                break
-            active -= rejected
-        splits = read_splits(cases, active, workdir)
-    for index, case in enumerate(cases):
-        case.rustc_ok = index in active
-        case.rustc_entries = source_slices(case, splits.get(index, [])) if case.rustc_ok else []
+        for edition in EDITIONS:
+            active = set(range(len(cases)))
+            messages = {}
+            while True:
+                rejected = rejected_cases(cases, active, workdir, edition)
+                if not rejected:
+                    break
+                messages.update(rejected)
+                active -= set(rejected)
+            readings[edition] = (active, read_splits(cases, active, workdir, edition), messages)
     disagreements = 0
+    for index, case in enumerate(cases):
+        accepted = [e for e in EDITIONS if index in readings[e][0]]
+        case.rustc_ok = bool(accepted)
+        splits = [source_slices(case, readings[e][1].get(index, [])) for e in accepted]
+        case.rustc_entries = splits[0] if splits else []
+        if len(splits) == 2 and squashed(splits[0]) != squashed(splits[1]):
+            disagreements += 1
+            print(f"{case.file.name}: '{case.name}': the editions split it differently: "
+                  f"{splits[0]} and {splits[1]}")
+        case.rustc_messages = {e: readings[e][2][index] for e in EDITIONS
+                               if index in readings[e][2]}
     for case in cases:
-        if case.overrides:
-            if not case.rustc_ok:
-                print(f"{case.file.name}: '{case.name}': rustc rejects it; drop the override")
-            continue
         same = case.expect_ok == case.rustc_ok and (
-            not case.rustc_ok or [squash(k) + "=>" + squash(v) for k, v in case.entries] ==
-            [squash(k) + "=>" + squash(v) for k, v in case.rustc_entries])
+            not case.rustc_ok or squashed(case.entries) == squashed(case.rustc_entries))
         if not same:
             disagreements += 1
             want = "ok " + str(case.rustc_entries) if case.rustc_ok else "error"
@@ -245,9 +274,7 @@ def main():
             out = []
             for case in (c for c in cases if c.file == path):
                 out.append(f"=== {case.name}\n{case.input}\n")
-                if case.overrides:
-                    out.append("--- error (no rustc)\n")
-                elif case.rustc_ok:
+                if case.rustc_ok:
                     out.append("--- ok\n")
                     for key, value in case.rustc_entries:
                         out.append(f"key: {one_line(key)}\nvalue: {one_line(value)}\n")

@@ -25,9 +25,15 @@ inline std::string source_slice(const Lexed& lexed, std::string_view source,
   return std::string(source.substr(begin.begin, end.end - begin.begin));
 }
 
-inline Split split_entries(const Lexed& lexed, std::string_view source) {
+inline Split split_entries_as(const Lexed& lexed, std::string_view source, Edition edition,
+                              std::uint32_t& reach) {
   Split split;
-  Parser parser(lexed.stream);
+  Parser parser(lexed.stream, edition);
+  struct Reach {
+    const Parser& parser;
+    std::uint32_t& reach;
+    ~Reach() { reach = parser.position(); }
+  } const at_return{parser, reach};
   SyntaxTree tree;
   const auto fail = [&](std::string message) {
     const SpanId at = parser.span_of_next();
@@ -71,6 +77,18 @@ inline Split split_entries(const Lexed& lexed, std::string_view source) {
   }
   split.ok = true;
   return split;
+}
+
+// As the macros read their input: the edition-2021 way, then, where the
+// editions may differ, the edition-2024 way; both failing, the reading that
+// got further reports.
+inline Split split_entries(const Lexed& lexed, std::string_view source) {
+  std::uint32_t reach = 0;
+  Split split = split_entries_as(lexed, source, Edition::Rust2021, reach);
+  if (split.ok || !editions_may_differ(lexed.stream)) return split;
+  std::uint32_t later_reach = 0;
+  Split later = split_entries_as(lexed, source, Edition::Rust2024, later_reach);
+  return later.ok || later_reach > reach ? later : split;
 }
 
 }  // namespace zuk::testing

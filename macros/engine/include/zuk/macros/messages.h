@@ -36,6 +36,18 @@ inline constexpr std::string_view kLetElseLazyBool =
 inline constexpr std::string_view kAmbiguousPlus = "ambiguous `+` in a type";
 inline constexpr std::string_view kPlusAfterNonPath =
     "expected a path on the left-hand side of `+`";
+inline constexpr std::string_view kRangeToDotDotDot =
+    "range-to patterns with `...` are not allowed";
+inline constexpr std::string_view kConstBlockPattern = "const blocks cannot be used as patterns";
+inline constexpr std::string_view kAmbiguousRangePattern =
+    "the range pattern here has ambiguous interpretation; add parentheses";
+inline constexpr std::string_view kParenthesizedArmPattern =
+    "unexpected parentheses surrounding `match` arm pattern";
+inline constexpr std::string_view kReturnTypeArrow = "return types are denoted using `->`";
+inline constexpr std::string_view kExpectedTraitFoundType = "expected a trait, found type";
+inline constexpr std::string_view kBoxSyntaxRemoved = "`box_syntax` has been removed";
+inline constexpr std::string_view kTypeofReserved =
+    "`typeof` is a reserved keyword but unimplemented";
 
 // Stops of key evaluation (fatal, reported as the host call's failure
 // message). The generator declares its own, "failed to solve ZUK".

@@ -21,12 +21,23 @@ namespace zuk {
 // the machine stack bounded whatever the input.
 inline constexpr std::uint32_t kMaxNesting = 256;
 
+// How the identifiers that edition 2024 reserves are read: in edition 2021
+// `gen` is a name (`rng.gen()`), in edition 2024 it begins gen blocks
+// (`gen { .. }`). A procedural macro cannot see the edition of the tokens it
+// receives, so its input is read the edition-2021 way and, if that fails and
+// `editions_may_differ`, the edition-2024 way.
+enum class Edition : std::uint8_t { Rust2021, Rust2024 };
+
+// Whether the two editions can read `stream` differently: a non-raw `gen`
+// stands in it.
+[[nodiscard]] bool editions_may_differ(const TokenStream& stream);
+
 class Parser {
  public:
   // Reads the token trees of `stream` from its top level. Errors at the end of
   // the top level use the call-site span; at the end of a group's contents,
   // the group's closing delimiter. `stream` must outlive the parser.
-  explicit Parser(const TokenStream& stream);
+  explicit Parser(const TokenStream& stream, Edition edition = Edition::Rust2021);
 
   // No token tree left at top level (empty invisible groups are skipped).
   [[nodiscard]] bool at_end() const;
@@ -42,7 +53,8 @@ class Parser {
 
   // One expression of the full grammar, outer attributes included, read
   // greedily; appends its nodes to `tree` and returns the root. On error the
-  // position is unspecified and the tree may hold partial nodes.
+  // position is the token the error was found at (how far the reading got)
+  // and the tree may hold partial nodes.
   Result<NodeId> parse_expr(SyntaxTree& tree);
 
   // The leftover check: the error for the first token left unread in any
@@ -54,6 +66,7 @@ class Parser {
   std::optional<NodeId> parse_single_token(SyntaxTree& tree);
 
   const TokenStream* stream_;
+  Edition edition_;
   std::uint32_t position_ = 0;
   std::optional<Error> leftover_;
   std::uint32_t leftover_index_ = 0;

@@ -1,0 +1,185 @@
+//! `gen` is a name in edition-2021 code, and syntax behind a feature gate is
+//! handed to rustc as written: with the feature on, the table compiles and
+//! holds the values written; without it, rustc's own gate reports it at the
+//! value's tokens.
+
+use std::path::{Path, PathBuf};
+use std::process::Command;
+
+use zuk::{zuk_map, Map};
+
+#[derive(Clone, Copy)]
+struct Rng {
+    gen: u32,
+}
+
+impl Rng {
+    const fn gen(self) -> u32 {
+        self.gen + 1
+    }
+}
+
+const fn gen() -> u32 {
+    3
+}
+
+static GEN: Map<&str, u32> = zuk_map! {
+    "method" => Rng { gen: 1 }.gen(),
+    "field" => Rng { gen: 5 }.gen,
+    "let" => { let gen = 7; gen },
+    "fn" => gen(),
+    "match" => match (Rng { gen: 9 }) { Rng { gen } => gen },
+    "tuple pattern" => { let (mut gen, ..) = (10, 0); gen += 1; gen },
+};
+static GEN_CLOSURES: Map<&str, fn(u32) -> u32> = zuk_map! {
+    "closure" => |gen: u32| gen * 2,
+};
+
+#[test]
+fn gen_is_a_name_in_edition_2021() {
+    assert_eq!(GEN.get("method"), Some(&2));
+    assert_eq!(GEN.get("field"), Some(&5));
+    assert_eq!(GEN.get("let"), Some(&7));
+    assert_eq!(GEN.get("fn"), Some(&3));
+    assert_eq!(GEN.get("match"), Some(&9));
+    assert_eq!(GEN.get("tuple pattern"), Some(&11));
+    assert_eq!(GEN_CLOSURES.get("closure").map(|f| f(4)), Some(8));
+}
+
+/// The program: three values written in unstable syntax.
+const PROGRAM: &str = r#"
+static M: zuk::Map<&str, u32> = zuk::zuk_map! {
+    "never" => { let _n: Option<!> = None; 1 },
+    "postfix match" => 2u32.match { n => n + 1 },
+};
+static F: zuk::Map<&str, for<'a> fn(&'a u32) -> u32> = zuk::zuk_map! {
+    "binder" => for<'a> |x: &'a u32| -> u32 { *x * 2 },
+};
+fn main() {
+    let f = F.get("binder").unwrap();
+    println!("{} {} {}", M["never"], M["postfix match"], f(&21));
+}
+"#;
+
+/// Each gate: its feature, the text rustc reports, and the tokens it points
+/// at.
+const GATES: [(&str, &str, &str); 3] = [
+    ("never_type", "the `!` type is experimental", "!> = None"),
+    (
+        "postfix_match",
+        "postfix match is experimental",
+        "match { n",
+    ),
+    (
+        "closure_lifetime_binder",
+        "`for<...>` binders for closures are experimental",
+        "for<'a> |",
+    ),
+];
+
+/// The folder of this test's dependencies, where cargo put `zuk` and the
+/// macro plug-in.
+fn deps_dir() -> PathBuf {
+    let exe = std::env::current_exe().expect("the test knows its path");
+    exe.parent().expect("tests live in a folder").to_path_buf()
+}
+
+/// The newest file in `dir` whose name starts with `prefix` and ends with
+/// `suffix` (cargo may keep older builds beside it).
+fn newest(dir: &Path, prefix: &str, suffix: &str) -> PathBuf {
+    std::fs::read_dir(dir)
+        .expect("deps folder is readable")
+        .filter_map(Result::ok)
+        .filter(|e| {
+            let name = e.file_name().to_string_lossy().into_owned();
+            name.starts_with(prefix) && name.ends_with(suffix)
+        })
+        .max_by_key(|e| e.metadata().and_then(|m| m.modified()).ok())
+        .map(|e| e.path())
+        .unwrap_or_else(|| panic!("no {prefix}*{suffix} in {}", dir.display()))
+}
+
+/// Compiles `source` with the real rustc against this build's `zuk`.
+fn compile(source: &str, dir: &Path) -> std::process::Output {
+    let deps = deps_dir();
+    let main = dir.join("main.rs");
+    std::fs::write(&main, source).expect("scratch folder is writable");
+    let mut zuk = OsStringBuf::from("zuk=");
+    zuk.push(newest(&deps, "libzuk-", ".rlib"));
+    Command::new(std::env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
+        .env("RUSTC_BOOTSTRAP", "1")
+        .args(["--edition", "2021", "--crate-type", "bin"])
+        .arg("--extern")
+        .arg(zuk)
+        .arg("-L")
+        .arg(format!("dependency={}", deps.display()))
+        .arg("-o")
+        .arg(dir.join("main"))
+        .arg(&main)
+        .output()
+        .expect("rustc runs")
+}
+
+type OsStringBuf = std::ffi::OsString;
+
+fn scratch(name: &str) -> PathBuf {
+    let dir = std::env::temp_dir().join(format!("zuk-gates-{name}-{}", std::process::id()));
+    std::fs::create_dir_all(&dir).expect("temp folder is writable");
+    dir
+}
+
+/// Line and column (1-based) of `needle` in `source`.
+fn position(source: &str, needle: &str) -> (usize, usize) {
+    let at = source
+        .find(needle)
+        .expect("the gated tokens are in the program");
+    let line = source[..at].matches('\n').count() + 1;
+    let column = at - source[..at].rfind('\n').map_or(0, |n| n + 1) + 1;
+    (line, column)
+}
+
+#[test]
+fn gated_syntax_compiles_under_its_feature() {
+    let dir = scratch("on");
+    let features: Vec<&str> = GATES.iter().map(|(feature, ..)| *feature).collect();
+    let source = format!("#![feature({})]\n{PROGRAM}", features.join(", "));
+    let output = compile(&source, &dir);
+    assert!(
+        output.status.success(),
+        "rustc refused the program:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+    let run = Command::new(dir.join("main"))
+        .output()
+        .expect("the program runs");
+    assert_eq!(String::from_utf8_lossy(&run.stdout), "1 3 42\n");
+    let _ = std::fs::remove_dir_all(&dir);
+}
+
+#[test]
+fn gated_syntax_is_reported_by_rustc_gates_at_the_value() {
+    let dir = scratch("off");
+    let output = compile(PROGRAM, &dir);
+    assert!(
+        !output.status.success(),
+        "rustc took unstable syntax without its feature"
+    );
+    let stderr = String::from_utf8_lossy(&output.stderr);
+    for (feature, message, tokens) in GATES {
+        let (line, column) = position(PROGRAM, tokens);
+        let report = format!(
+            "{message}\n --> {}:{line}:{column}",
+            dir.join("main.rs").display()
+        );
+        assert!(
+            stderr.contains(&report),
+            "no `{message}` at {line}:{column} for {feature}:\n{stderr}"
+        );
+    }
+    let foreign = stderr
+        .lines()
+        .filter(|l| l.starts_with("error") && !l.starts_with("error[E0658]"))
+        .any(|l| !l.starts_with("error: aborting"));
+    assert!(!foreign, "an error besides the gates:\n{stderr}");
+    let _ = std::fs::remove_dir_all(&dir);
+}
