@@ -26,9 +26,9 @@ const fn gen() -> u32 {
 static GEN: Map<&str, u32> = zuk_map! {
     "method" => Rng { gen: 1 }.gen(),
     "field" => Rng { gen: 5 }.gen,
-    "let" => { let gen = 7; gen },
+    "let" => { let gen = 7; gen * 2 },
     "fn" => gen(),
-    "match" => match (Rng { gen: 9 }) { Rng { gen } => gen },
+    "match" => match Some(Rng { gen: 9 }) { Some(Rng { gen }) => gen, None => 0 },
     "tuple pattern" => { let (mut gen, ..) = (10, 0); gen += 1; gen },
 };
 static GEN_CLOSURES: Map<&str, fn(u32) -> u32> = zuk_map! {
@@ -39,7 +39,7 @@ static GEN_CLOSURES: Map<&str, fn(u32) -> u32> = zuk_map! {
 fn gen_is_a_name_in_edition_2021() {
     assert_eq!(GEN.get("method"), Some(&2));
     assert_eq!(GEN.get("field"), Some(&5));
-    assert_eq!(GEN.get("let"), Some(&7));
+    assert_eq!(GEN.get("let"), Some(&14));
     assert_eq!(GEN.get("fn"), Some(&3));
     assert_eq!(GEN.get("match"), Some(&9));
     assert_eq!(GEN.get("tuple pattern"), Some(&11));
