@@ -71,8 +71,10 @@ impl State {
         }
     }
 
+    // The steps take and give the state by value, so that they serve the
+    // `const` hashes as well; compiled, they are the same in-place updates.
     #[inline(always)]
-    fn round(&mut self) {
+    const fn round(mut self) -> Self {
         self.v0 = self.v0.wrapping_add(self.v1);
         self.v1 = self.v1.rotate_left(13) ^ self.v0;
         self.v0 = self.v0.rotate_left(32);
@@ -83,13 +85,15 @@ impl State {
         self.v2 = self.v2.wrapping_add(self.v1);
         self.v1 = self.v1.rotate_left(17) ^ self.v2;
         self.v2 = self.v2.rotate_left(32);
+        self
     }
 
     #[inline(always)]
-    fn compress(&mut self, m: u64) {
+    const fn compress(mut self, m: u64) -> Self {
         self.v3 ^= m;
-        self.round();
+        self = self.round();
         self.v0 ^= m;
+        self
     }
 
     /// Absorbs every whole word of `bytes` and returns the 0..=7 bytes left.
@@ -97,7 +101,7 @@ impl State {
     fn compress_words<'a>(&mut self, bytes: &'a [u8]) -> &'a [u8] {
         let mut words = bytes.chunks_exact(8);
         for word in &mut words {
-            self.compress(u64::from_le_bytes(word.try_into().unwrap()));
+            *self = self.compress(u64::from_le_bytes(word.try_into().unwrap()));
         }
         words.remainder()
     }
@@ -105,19 +109,15 @@ impl State {
     /// `tail` holds the bytes after the last whole word; only the low byte of
     /// the length enters the final block.
     #[inline(always)]
-    fn finish(mut self, tail: u64, length: u64) -> (u64, u64) {
+    const fn finish(self, tail: u64, length: u64) -> (u64, u64) {
         let b = tail | (length << 56);
-        self.compress(b);
-        self.v2 ^= 0xee;
-        self.round();
-        self.round();
-        self.round();
-        let h1 = self.v0 ^ self.v1 ^ self.v2 ^ self.v3;
-        self.v1 ^= 0xdd;
-        self.round();
-        self.round();
-        self.round();
-        let h2 = self.v0 ^ self.v1 ^ self.v2 ^ self.v3;
+        let mut state = self.compress(b);
+        state.v2 ^= 0xee;
+        state = state.round().round().round();
+        let h1 = state.v0 ^ state.v1 ^ state.v2 ^ state.v3;
+        state.v1 ^= 0xdd;
+        state = state.round().round().round();
+        let h2 = state.v0 ^ state.v1 ^ state.v2 ^ state.v3;
         (h1, h2)
     }
 }
@@ -164,21 +164,64 @@ fn hash_bytes(bytes: &[u8], hash_key: u64) -> Hashes {
     Hashes::from_output(state.finish(tail, n as u64))
 }
 
-/// The one-shot hash of a number whose hash input is its `n` little-endian
-/// bytes; `bits` is the value zero-extended from `n` bytes. The SipHash words
-/// come from the value itself rather than from memory.
+/// [`hash`] of a hash input held in one byte slice, as a `const fn`: the
+/// hash of a text or byte-string key in `const` context.
+///
+/// ```
+/// const H: zuk_shared::Hashes = zuk_shared::hash_bytes_const(b"a", 0);
+/// assert_eq!(H, zuk_shared::hash("a", 0));
+/// ```
+pub const fn hash_bytes_const(bytes: &[u8], hash_key: u64) -> Hashes {
+    let n = bytes.len();
+    let mut state = State::new(0, hash_key);
+    let mut i = 0;
+    while i + 8 <= n {
+        let b = bytes;
+        let word = [
+            b[i],
+            b[i + 1],
+            b[i + 2],
+            b[i + 3],
+            b[i + 4],
+            b[i + 5],
+            b[i + 6],
+            b[i + 7],
+        ];
+        state = state.compress(u64::from_le_bytes(word));
+        i += 8;
+    }
+    let mut tail = 0;
+    while i < n {
+        tail |= (bytes[i] as u64) << (8 * (i % 8));
+        i += 1;
+    }
+    Hashes::from_output(state.finish(tail, n as u64))
+}
+
+/// [`hash`] of a number whose hash input is its `width` little-endian bytes
+/// (1, 2, 4, 8 or 16), given zero-extended in `bits`, as a `const fn`. The
+/// SipHash words come from the value itself rather than from memory, so
+/// the lookups of every integer, `char` and `bool` key run this too.
+///
+/// ```
+/// use zuk_shared::{hash, hash_integer_const};
+///
+/// const H: zuk_shared::Hashes = hash_integer_const(-1i16 as u16 as u128, 2, 9);
+/// assert_eq!(H, hash(&-1i16, 9));
+/// assert_eq!(hash_integer_const('a' as u128, 4, 0), hash(&'a', 0));
+/// ```
 #[inline(always)]
-fn hash_number(bits: u128, n: u64, hash_key: u64) -> Hashes {
+pub const fn hash_integer_const(bits: u128, width: u64, hash_key: u64) -> Hashes {
     let mut state = State::new(0, hash_key);
     let mut tail = bits as u64;
-    if n >= 8 {
-        state.compress(tail);
+    if width >= 8 {
+        state = state.compress(tail);
         tail = 0;
     }
-    if n == 16 {
-        state.compress((bits >> 64) as u64);
+    if width == 16 {
+        state = state.compress((bits >> 64) as u64);
     }
-    Hashes::from_output(state.finish(tail, n))
+    Hashes::from_output(state.finish(tail, width))
 }
 
 /// Streaming SipHash-1-3 with 128-bit output under the key `(0, hash_key)`.
@@ -237,7 +280,7 @@ impl SipHasher13 {
             if pending + take < 8 {
                 return;
             }
-            self.state.compress(self.tail);
+            self.state = self.state.compress(self.tail);
             bytes = &bytes[take..];
         }
         let rest = self.state.compress_words(bytes);
@@ -370,7 +413,7 @@ macro_rules! impl_integer {
             #[inline(always)]
             fn zuk_hash_with(&self, hash_key: u64) -> Hashes {
                 const WIDTH: u64 = core::mem::size_of::<$unsigned>() as u64;
-                hash_number(*self as $unsigned as u128, WIDTH, hash_key)
+                hash_integer_const(*self as $unsigned as u128, WIDTH, hash_key)
             }
         }
     )*};

@@ -101,6 +101,63 @@
 //! entries come back as `&'static` references: they live in the program's
 //! read-only data.
 //!
+//! # Lookups in `const` context
+//!
+//! Every table type has `const fn` lookups for every key kind above:
+//! `get_const`, `get_entry_const` and `contains_key_const` on the maps,
+//! `get_const` and `contains_const` on the sets, and `get_index_of_const` on
+//! the ordered forms. They take the query as the generic lookups do (`&str`
+//! for texts, `&[u8]` for byte strings and byte arrays, `&` the type for
+//! scalars) and give the same answers, so a table can be checked, and read,
+//! while the program compiles:
+//!
+//! ```
+//! use zuk::{zuk_map, zuk_set};
+//!
+//! const KEYWORDS: zuk::Set<&'static str> = zuk_set! { "fn", "let", "match" };
+//! const PORTS: zuk::Map<&'static str, u16> = zuk_map! { "http" => 80, "https" => 443 };
+//!
+//! const _: () = assert!(KEYWORDS.contains_const("fn"));
+//! const PORT: u16 = match PORTS.get_const("https") {
+//!     Some(port) => *port,
+//!     None => panic!("no port for https"),
+//! };
+//! const OPCODES: zuk::OrderedMap<u8, &'static str> = zuk::zuk_ordered_map! { 0x90u8 => "nop", 0xc3u8 => "ret" };
+//! const RET: Option<usize> = OPCODES.get_index_of_const(&0xc3);
+//!
+//! assert_eq!(PORT, 443);
+//! assert_eq!(RET, Some(1));
+//! ```
+//!
+//! A key that is missing fails the build, at the assertion:
+//!
+//! ```compile_fail
+//! const KEYWORDS: zuk::Set<&'static str> = zuk::zuk_set! { "fn", "let" };
+//! const _: () = assert!(KEYWORDS.contains_const("loop"));
+//! ```
+//!
+//! What the language allows:
+//!
+//! - On a `const` table, everywhere a constant expression stands: `const`
+//!   items, array lengths, `const { }` blocks, the values of `static`s.
+//! - On a `static` table, from Rust 1.83 on, which lets constants read
+//!   statics that hold no interior mutability, as zuk's tables never do.
+//!   Before 1.83, declare the table `const` to look it up at compile time.
+//! - `Option::unwrap` on the result is itself `const` from Rust 1.83 on; a
+//!   `match`, as above, works on every version.
+//! - Generic code cannot call them: a `const fn` of stable Rust cannot call
+//!   trait methods, so these are inherent methods of each key type's tables,
+//!   not of a `K: ZukHash`.
+//!
+//! At run time they give the same answers as the generic lookups, which are
+//! faster there.
+//!
+//! ```
+//! static LIMITS: zuk::Map<char, u32> = zuk::zuk_map! { 'k' => 1_000, 'M' => 1_000_000 };
+//! const MEGA: u32 = *LIMITS.get_const(&'M').unwrap();
+//! assert_eq!(MEGA, 1_000_000);
+//! ```
+//!
 //! # Values
 //!
 //! Values are expressions of one type, and the macro never evaluates them;
@@ -110,6 +167,7 @@
 #![warn(missing_docs)]
 
 mod borrow;
+mod const_lookup;
 pub mod map;
 pub mod ordered_map;
 pub mod ordered_set;

@@ -75,8 +75,97 @@ where
     }
 }
 
+/// The argument a key's `const` lookups take: `&str` for texts, `&[u8]` for
+/// byte strings and arrays, a reference to the value for scalars.
+pub trait ConstQuery {
+    type Query: ?Sized;
+    fn query(&self) -> &Self::Query;
+}
+
+impl ConstQuery for &'static str {
+    type Query = str;
+    fn query(&self) -> &str {
+        self
+    }
+}
+
+impl ConstQuery for &'static [u8] {
+    type Query = [u8];
+    fn query(&self) -> &[u8] {
+        self
+    }
+}
+
+impl<const N: usize> ConstQuery for [u8; N] {
+    type Query = [u8];
+    fn query(&self) -> &[u8] {
+        self
+    }
+}
+
+macro_rules! scalar_const_query {
+    ($($ty:ty),*) => {$(
+        impl ConstQuery for $ty {
+            type Query = $ty;
+            fn query(&self) -> &$ty {
+                self
+            }
+        }
+    )*};
+}
+
+scalar_const_query!(char, bool, u8, u16, u32, u64, u128, usize, i8, i16, i32, i64, i128, isize);
+
+/// Every `const` lookup of the four tables must answer `query` as the
+/// generic lookup does (the tables are statics, called here at run time;
+/// `tests/const_lookups.rs` evaluates them at compile time).
+macro_rules! check_const_lookups {
+    ($map:ident, $ordered_map:ident, $set:ident, $ordered_set:ident, $queries:expr) => {
+        for key in $queries {
+            let q = $crate::support::ConstQuery::query(key);
+            assert_eq!($map.get_const(q), $map.get(key), "{key:?}");
+            assert_eq!($map.get_entry_const(q), $map.get_entry(key), "{key:?}");
+            assert_eq!(
+                $map.contains_key_const(q),
+                $map.contains_key(key),
+                "{key:?}"
+            );
+            assert_eq!($ordered_map.get_const(q), $ordered_map.get(key), "{key:?}");
+            assert_eq!(
+                $ordered_map.get_entry_const(q),
+                $ordered_map.get_entry(key),
+                "{key:?}"
+            );
+            assert_eq!(
+                $ordered_map.get_index_of_const(q),
+                $ordered_map.get_index_of(key),
+                "{key:?}"
+            );
+            assert_eq!(
+                $ordered_map.contains_key_const(q),
+                $ordered_map.contains_key(key),
+                "{key:?}"
+            );
+            assert_eq!($set.get_const(q), $set.get(key), "{key:?}");
+            assert_eq!($set.contains_const(q), $set.contains(key), "{key:?}");
+            assert_eq!($ordered_set.get_const(q), $ordered_set.get(key), "{key:?}");
+            assert_eq!(
+                $ordered_set.get_index_of_const(q),
+                $ordered_set.get_index_of(key),
+                "{key:?}"
+            );
+            assert_eq!(
+                $ordered_set.contains_const(q),
+                $ordered_set.contains(key),
+                "{key:?}"
+            );
+        }
+    };
+}
+
 /// Builds the four tables from one list of keys, each value the key's source
-/// text, and checks them with [`check_tables`]. The keys are `tt`s, so they
+/// text, and checks them with [`check_tables`] and the `const` lookups with
+/// `check_const_lookups!`. The keys are `tt`s, so they
 /// reach the macros exactly as written here, not as expression fragments.
 macro_rules! check_keys {
     ($key_ty:ty: [$(($($key:tt)+)),+ $(,)?], misses: [$($miss:expr),* $(,)?]) => {{
@@ -93,6 +182,9 @@ macro_rules! check_keys {
             set: &SET,
             ordered_set: &ORDERED_SET,
         };
-        $crate::support::check_tables(&tables, written, &[$($miss),*]);
+        let misses: &[$key_ty] = &[$($miss),*];
+        $crate::support::check_tables(&tables, written, misses);
+        check_const_lookups!(MAP, ORDERED_MAP, SET, ORDERED_SET, written.iter().map(|(k, _)| k));
+        check_const_lookups!(MAP, ORDERED_MAP, SET, ORDERED_SET, misses.iter());
     }};
 }
