@@ -1,27 +1,31 @@
-//! The C boundary to the engine, mirrored from
-//! `macros/engine/include/zuk/macros/abi.h`. Field order, widths and numbering
-//! must match that header exactly.
+//! The C boundary to the engine, declared in
+//! `macros/engine/include/zuk/macros/abi.h` and mirrored here. Both sides
+//! assert the same sizes and field offsets at compile time, so a record
+//! changed on one side alone fails to build.
 
 use std::ffi::c_void;
+use std::mem::{offset_of, size_of};
 
 pub const TOKEN_IDENT: u8 = 0;
 pub const TOKEN_PUNCT: u8 = 1;
 pub const TOKEN_LITERAL: u8 = 2;
 pub const TOKEN_OPEN: u8 = 3;
 pub const TOKEN_CLOSE: u8 = 4;
-/// Output only: splice of the input trees with flat indices `first..=last`.
-pub const TOKEN_INPUT: u8 = 5;
+/// Output only: an identifier written `r#` and its text.
+pub const TOKEN_RAW_IDENT: u8 = 5;
+/// Output only: the input's top-level trees `start..start + len`.
+pub const TOKEN_SPLICE: u8 = 6;
+/// Output only: a group at the call site whose contents are the Rust source
+/// in its text.
+pub const TOKEN_SOURCE_GROUP: u8 = 7;
 
 pub const DELIM_PARENTHESIS: u8 = 0;
 pub const DELIM_BRACE: u8 = 1;
 pub const DELIM_BRACKET: u8 = 2;
 pub const DELIM_NONE: u8 = 3;
 
-pub const LITERAL_SOURCE: u8 = 0;
-pub const LITERAL_STRING: u8 = 1;
-pub const LITERAL_U64: u8 = 2;
-pub const LITERAL_U32: u8 = 3;
-pub const LITERAL_USIZE: u8 = 4;
+pub const SPACING_ALONE: u8 = 0;
+pub const SPACING_JOINT: u8 = 1;
 
 pub const STATUS_TOKENS: u32 = 0;
 pub const STATUS_STOP: u32 = 1;
@@ -36,33 +40,72 @@ pub enum MacroKind {
     OrderedSet = 3,
 }
 
-/// One token record, input or output.
+/// One input token, as the host gave it.
 #[repr(C)]
-#[derive(Clone, Copy, Default)]
-pub struct ZukToken {
+#[derive(Clone, Copy, Default, Debug, PartialEq, Eq)]
+pub struct ZukInputToken {
+    /// One of `TOKEN_IDENT` to `TOKEN_CLOSE`.
     pub kind: u8,
-    /// Punct: 0 alone, 1 joint.
+    /// Punct: one of the `SPACING_*` values.
     pub spacing: u8,
     /// Open, Close: one of the `DELIM_*` values.
     pub delimiter: u8,
-    /// Ident: 1 if raw. Literal: one of the `LITERAL_*` forms.
-    pub flags: u8,
-    pub punct: u32,
-    pub text_offset: u32,
-    pub text_len: u32,
+    /// Punct: the character (ASCII), or 0 for one that is not.
+    pub punct: u8,
     /// Ident/Punct/Literal: its span; Open: the open span; Close: the close span.
     pub span: u32,
-    /// Open, Close: the whole group's span.
+    /// Open: the whole group's span.
     pub whole_span: u32,
-    pub first: u32,
-    pub last: u32,
+    /// Ident, Literal: its text in the buffer, as the host prints it.
+    pub text_start: u32,
+    pub text_len: u32,
 }
+
+/// One output token.
+#[repr(C)]
+#[derive(Clone, Copy, Default, Debug, PartialEq, Eq)]
+pub struct ZukOutputToken {
+    pub kind: u8,
+    /// Punct: one of the `SPACING_*` values.
+    pub spacing: u8,
+    /// Open, Close, SourceGroup: one of the `DELIM_*` values.
+    pub delimiter: u8,
+    /// Punct: the character (ASCII).
+    pub punct: u8,
+    /// Ident/RawIdent/Punct/Literal: its span; Open, Close: the group's span.
+    pub span: u32,
+    /// Ident, RawIdent, Literal, SourceGroup: the text's first byte;
+    /// Splice: the first tree.
+    pub start: u32,
+    /// Bytes of text, or trees of the splice.
+    pub len: u32,
+}
+
+const _: () = {
+    assert!(size_of::<ZukInputToken>() == 20);
+    assert!(offset_of!(ZukInputToken, kind) == 0);
+    assert!(offset_of!(ZukInputToken, spacing) == 1);
+    assert!(offset_of!(ZukInputToken, delimiter) == 2);
+    assert!(offset_of!(ZukInputToken, punct) == 3);
+    assert!(offset_of!(ZukInputToken, span) == 4);
+    assert!(offset_of!(ZukInputToken, whole_span) == 8);
+    assert!(offset_of!(ZukInputToken, text_start) == 12);
+    assert!(offset_of!(ZukInputToken, text_len) == 16);
+    assert!(size_of::<ZukOutputToken>() == 16);
+    assert!(offset_of!(ZukOutputToken, kind) == 0);
+    assert!(offset_of!(ZukOutputToken, spacing) == 1);
+    assert!(offset_of!(ZukOutputToken, delimiter) == 2);
+    assert!(offset_of!(ZukOutputToken, punct) == 3);
+    assert!(offset_of!(ZukOutputToken, span) == 4);
+    assert!(offset_of!(ZukOutputToken, start) == 8);
+    assert!(offset_of!(ZukOutputToken, len) == 12);
+};
 
 /// What `zuk_expand` returns; owned by the engine until `zuk_output_free`.
 #[repr(C)]
 pub struct ZukOutput {
     pub status: u32,
-    pub tokens: *const ZukToken,
+    pub tokens: *const ZukOutputToken,
     pub token_count: usize,
     pub text: *const u8,
     pub text_len: usize,
@@ -72,11 +115,25 @@ pub struct ZukOutput {
 extern "C" {
     pub fn zuk_expand(
         macro_kind: u32,
-        tokens: *const ZukToken,
+        tokens: *const ZukInputToken,
+        token_count: usize,
+        text: *const u8,
+        text_len: usize,
+    ) -> ZukOutput;
+
+    pub fn zuk_round_trip(
+        tokens: *const ZukInputToken,
         token_count: usize,
         text: *const u8,
         text_len: usize,
     ) -> ZukOutput;
 
     pub fn zuk_output_free(output: *mut ZukOutput);
+}
+
+/// An answer the engine cannot have given: a fault of ours, never of the
+/// user's input, so it ends the invocation like the engine's own internal
+/// faults.
+pub fn internal_fault(what: std::fmt::Arguments<'_>) -> ! {
+    panic!("internal error: malformed engine output: {what}")
 }

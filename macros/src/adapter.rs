@@ -20,19 +20,30 @@ use crate::output::rebuild;
 /// failure.
 pub fn expand(kind: MacroKind, input: TokenStream) -> TokenStream {
     let mut input = Flattened::new(input);
-    let output = Expansion::run(kind, &input.records, &input.text);
+    answer(
+        Expansion::run(kind, &input.records, &input.text),
+        &mut input,
+    )
+}
+
+/// `input` converted to the engine's records and back, every token created
+/// anew from its record: the adapter's two conversions, with nothing
+/// spliced.
+pub fn round_trip(input: TokenStream) -> TokenStream {
+    let mut input = Flattened::new(input);
+    answer(
+        Expansion::round_trip(&input.records, &input.text),
+        &mut input,
+    )
+}
+
+fn answer(output: Expansion, input: &mut Flattened) -> TokenStream {
     match output.result() {
         EngineResult::Stop(message) => {
             let message = message.to_owned();
             drop(output);
             panic!("{}", message);
         }
-        EngineResult::Tokens(records, text) => rebuild(records, text, &mut input),
+        EngineResult::Tokens(records, text) => rebuild(records, text, input),
     }
-}
-
-/// Output the engine cannot have meant: a fault of ours, never of the user's
-/// input, so it ends the invocation like the engine's own internal faults.
-pub fn internal_fault(what: std::fmt::Arguments<'_>) -> ! {
-    panic!("internal error: malformed engine output: {what}")
 }

@@ -1,7 +1,6 @@
 //! The engine's call and the ownership of its answer.
 
-use crate::abi::{self, MacroKind, ZukOutput, ZukToken};
-use crate::adapter::internal_fault;
+use crate::abi::{self, internal_fault, MacroKind, ZukInputToken, ZukOutput, ZukOutputToken};
 
 /// The engine's answer, freed when dropped, whichever way the conversion ends.
 pub struct Expansion(ZukOutput);
@@ -9,18 +8,18 @@ pub struct Expansion(ZukOutput);
 /// What the engine answered, borrowed from its `Expansion`.
 pub enum EngineResult<'a> {
     /// The output records and the texts they point into.
-    Tokens(&'a [ZukToken], &'a str),
+    Tokens(&'a [ZukOutputToken], &'a str),
     /// The invocation ends without output, with this message.
     Stop(&'a str),
 }
 
 impl Expansion {
     /// Runs the engine's pipeline for `kind` over the input records.
-    pub fn run(kind: MacroKind, records: &[ZukToken], text: &str) -> Self {
+    pub fn run(kind: MacroKind, records: &[ZukInputToken], text: &str) -> Self {
         // SAFETY: both pointer/length pairs come from live slices that outlive
         // the call; the engine only reads them and catches every C++ exception
         // before returning.
-        let output = unsafe {
+        Expansion(unsafe {
             abi::zuk_expand(
                 kind as u32,
                 records.as_ptr(),
@@ -28,11 +27,18 @@ impl Expansion {
                 text.as_ptr(),
                 text.len(),
             )
-        };
-        Expansion(output)
+        })
     }
 
-    /// The answer; an answer the adapter cannot read is an internal fault.
+    /// Has the engine hand the input records back as tokens of its own.
+    pub fn round_trip(records: &[ZukInputToken], text: &str) -> Self {
+        // SAFETY: as for `run`.
+        Expansion(unsafe {
+            abi::zuk_round_trip(records.as_ptr(), records.len(), text.as_ptr(), text.len())
+        })
+    }
+
+    /// The answer.
     pub fn result(&self) -> EngineResult<'_> {
         let out = &self.0;
         let text = if out.text_len == 0 {
@@ -42,6 +48,7 @@ impl Expansion {
             // until `zuk_output_free`, which only `drop` calls.
             unsafe { std::slice::from_raw_parts(out.text, out.text_len) }
         };
+        // The engine writes only UTF-8: the input's texts and its own.
         let Ok(text) = std::str::from_utf8(text) else {
             internal_fault(format_args!("text is not UTF-8"))
         };
@@ -64,7 +71,7 @@ impl Expansion {
 
 impl Drop for Expansion {
     fn drop(&mut self) {
-        // SAFETY: the output came from `zuk_expand` and is freed exactly once;
+        // SAFETY: the output came from the engine and is freed exactly once;
         // no slice borrowed from it outlives `self`.
         unsafe { abi::zuk_output_free(&mut self.0) };
     }

@@ -81,3 +81,12 @@ pub fn zuk_ordered_map(input: TokenStream) -> TokenStream {
 pub fn zuk_ordered_set(input: TokenStream) -> TokenStream {
     adapter::expand(MacroKind::OrderedSet, input)
 }
+
+/// Not part of the API: hands its input back unchanged, by way of the
+/// engine's records in both directions, every token created anew. The
+/// adapter's conversions are tested through it.
+#[doc(hidden)]
+#[proc_macro]
+pub fn __round_trip(input: TokenStream) -> TokenStream {
+    adapter::round_trip(input)
+}

@@ -34,23 +34,21 @@ ZukOutput stop_output(std::string_view prefix, std::string_view detail) noexcept
   return out;
 }
 
-ZukOutput run(std::uint32_t macro_kind, const ZukToken* tokens, std::size_t token_count,
-              const char* text, std::size_t text_len) {
-  if (macro_kind > ZUK_MACRO_ORDERED_SET) {
-    zuk::stop("internal error: unknown macro kind " + std::to_string(macro_kind));
-  }
+// The input as the engine's token stream, once the arguments are sound.
+zuk::TokenStream read_input(const ZukInputToken* tokens, std::size_t token_count, const char* text,
+                            std::size_t text_len) {
   if ((tokens == nullptr && token_count != 0) || (text == nullptr && text_len != 0)) {
     zuk::stop("internal error: malformed input tokens: null buffer");
   }
-  const std::span<const ZukToken> records =
-      token_count == 0 ? std::span<const ZukToken>() : std::span(tokens, token_count);
+  const std::span<const ZukInputToken> records =
+      token_count == 0 ? std::span<const ZukInputToken>() : std::span(tokens, token_count);
   const std::string_view text_view =
       text_len == 0 ? std::string_view() : std::string_view(text, text_len);
+  return zuk::internal::input_from_abi(records, text_view);
+}
 
-  const zuk::TokenStream input = zuk::internal::input_from_abi(records, text_view);
-  zuk::Output expansion = zuk::expand(static_cast<zuk::MacroKind>(macro_kind), input);
-  std::unique_ptr<AbiStorage> storage = zuk::internal::output_to_abi(std::move(expansion), input);
-
+ZukOutput tokens_output(const zuk::Output& expansion, const zuk::TokenStream& input) {
+  std::unique_ptr<AbiStorage> storage = zuk::internal::output_to_abi(expansion, input);
   ZukOutput out{};
   out.status = ZUK_STATUS_TOKENS;
   out.tokens = storage->tokens.data();
@@ -61,13 +59,11 @@ ZukOutput run(std::uint32_t macro_kind, const ZukToken* tokens, std::size_t toke
   return out;
 }
 
-}  // namespace
-
-extern "C" ZukOutput zuk_expand(uint32_t macro_kind, const ZukToken* tokens, size_t token_count,
-                                const char* text, size_t text_len) {
-  // Nothing may unwind into the host: every exception becomes a stop.
+// Nothing may unwind into the host: every exception becomes a stop.
+template <class Run>
+ZukOutput without_exceptions(Run run) noexcept {
   try {
-    return run(macro_kind, tokens, token_count, text, text_len);
+    return run();
   } catch (const zuk::Stop& stopped) {
     return stop_output(stopped.message(), {});
   } catch (const std::bad_alloc&) {
@@ -77,6 +73,27 @@ extern "C" ZukOutput zuk_expand(uint32_t macro_kind, const ZukToken* tokens, siz
   } catch (...) {
     return stop_output("internal error: unknown exception", {});
   }
+}
+
+}  // namespace
+
+extern "C" ZukOutput zuk_expand(uint32_t macro_kind, const ZukInputToken* tokens,
+                                size_t token_count, const char* text, size_t text_len) {
+  return without_exceptions([&] {
+    if (macro_kind > ZUK_MACRO_ORDERED_SET) {
+      zuk::stop("internal error: unknown macro kind " + std::to_string(macro_kind));
+    }
+    const zuk::TokenStream input = read_input(tokens, token_count, text, text_len);
+    return tokens_output(zuk::expand(static_cast<zuk::MacroKind>(macro_kind), input), input);
+  });
+}
+
+extern "C" ZukOutput zuk_round_trip(const ZukInputToken* tokens, size_t token_count,
+                                    const char* text, size_t text_len) {
+  return without_exceptions([&] {
+    const zuk::TokenStream input = read_input(tokens, token_count, text, text_len);
+    return tokens_output(zuk::internal::round_trip(input), input);
+  });
 }
 
 extern "C" void zuk_output_free(ZukOutput* output) {

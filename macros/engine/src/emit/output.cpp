@@ -111,19 +111,29 @@ void Output::append(const Output& other) {
 }
 
 std::string literal_source(const Output& output, const OutputToken& token) {
-  const std::string_view text = output.text_of(token);
-  if (token.form == LiteralForm::String) {
-    return quote_string(text);
-  }
-  std::string source(text);
-  source.append(suffix_of(token.form));
+  std::string source;
+  append_literal_source(output, token, source);
   return source;
 }
 
+void append_literal_source(const Output& output, const OutputToken& token, std::string& source) {
+  const std::string_view text = output.text_of(token);
+  if (token.form == LiteralForm::String) {
+    append_quoted(text, source);
+  } else {
+    source.append(text).append(suffix_of(token.form));
+  }
+}
+
 std::string quote_string(std::string_view value) {
-  constexpr std::string_view kHex = "0123456789abcdef";
   std::string quoted;
   quoted.reserve(value.size() + 2);
+  append_quoted(value, quoted);
+  return quoted;
+}
+
+void append_quoted(std::string_view value, std::string& quoted) {
+  constexpr std::string_view kHex = "0123456789abcdef";
   quoted.push_back('"');
   for (const char ch : value) {
     const auto byte = static_cast<unsigned char>(ch);
@@ -160,7 +170,6 @@ std::string quote_string(std::string_view value) {
     }
   }
   quoted.push_back('"');
-  return quoted;
 }
 
 }  // namespace zuk

@@ -17,37 +17,39 @@
 namespace zuk {
 namespace {
 
-// ABI input records, as the Rust adapter flattens the host's tokens.
+// ABI input records, as the Rust adapter flattens the host's tokens: raw
+// identifiers as the host prints them, `r#name`.
 struct AbiInput {
-  std::vector<ZukToken> tokens;
+  std::vector<ZukInputToken> tokens;
   std::string text;
 };
 
 AbiInput to_abi(const TokenStream& stream) {
   AbiInput input;
-  input.text = stream.text;
   for (const Token& token : stream.tokens) {
-    ZukToken record{};
+    ZukInputToken record{};
     record.span = token.span;
-    record.whole_span = token.whole_span;
-    record.text_offset = token.text_begin;
-    record.text_len = token.text_size;
     record.delimiter = static_cast<std::uint8_t>(token.delimiter);
+    if (token.kind == TokenKind::Ident || token.kind == TokenKind::Literal) {
+      record.text_start = static_cast<std::uint32_t>(input.text.size());
+      input.text.append(token.raw ? "r#" : "").append(stream.text_of(token));
+      record.text_len = static_cast<std::uint32_t>(input.text.size() - record.text_start);
+    }
     switch (token.kind) {
       case TokenKind::Ident:
         record.kind = ZUK_TOKEN_IDENT;
-        record.flags = token.raw ? 1 : 0;
         break;
       case TokenKind::Punct:
         record.kind = ZUK_TOKEN_PUNCT;
         record.punct = static_cast<unsigned char>(token.punct);
-        record.spacing = token.spacing == Spacing::Joint ? 1 : 0;
+        record.spacing = token.spacing == Spacing::Joint ? ZUK_SPACING_JOINT : ZUK_SPACING_ALONE;
         break;
       case TokenKind::Literal:
         record.kind = ZUK_TOKEN_LITERAL;
         break;
       case TokenKind::Open:
         record.kind = ZUK_TOKEN_OPEN;
+        record.whole_span = token.whole_span;
         break;
       case TokenKind::Close:
         record.kind = ZUK_TOKEN_CLOSE;
@@ -64,55 +66,73 @@ AbiInput lex_abi(std::string_view source) {
   return to_abi(lexed.stream);
 }
 
-// Runs `zuk_expand` and frees its output; the result is the output as one
-// line (like the emit tests' dump, splices as «first..last») or the stop
-// message prefixed with "STOP: ".
+// The output records as one line: tokens separated by a space except after
+// joint punctuation, a raw identifier as `r#name`, a splice as «trees
+// start+len», a source group as its delimiters around ‹its text›.
+std::string dump_abi(const ZukOutput& out) {
+  std::string result;
+  const std::string_view text(out.text, out.text_len);
+  static constexpr const char* kOpen[] = {"(", "{", "[", "⟪"};
+  static constexpr const char* kClose[] = {")", "}", "]", "⟫"};
+  for (std::size_t i = 0; i < out.token_count; ++i) {
+    const ZukOutputToken& token = out.tokens[i];
+    const bool has_text = token.kind == ZUK_TOKEN_IDENT || token.kind == ZUK_TOKEN_RAW_IDENT ||
+                          token.kind == ZUK_TOKEN_LITERAL || token.kind == ZUK_TOKEN_SOURCE_GROUP;
+    if (has_text) {
+      EXPECT_LE(std::uint64_t{token.start} + token.len, out.text_len);
+    }
+    const std::string_view token_text = has_text ? text.substr(token.start, token.len) : "";
+    switch (token.kind) {
+      case ZUK_TOKEN_IDENT:
+      case ZUK_TOKEN_LITERAL:
+        result.append(token_text);
+        break;
+      case ZUK_TOKEN_RAW_IDENT:
+        result.append("r#").append(token_text);
+        break;
+      case ZUK_TOKEN_PUNCT:
+        result.push_back(static_cast<char>(token.punct));
+        break;
+      case ZUK_TOKEN_OPEN:
+        result.append(kOpen[token.delimiter]);
+        break;
+      case ZUK_TOKEN_CLOSE:
+        result.append(kClose[token.delimiter]);
+        break;
+      case ZUK_TOKEN_SOURCE_GROUP:
+        result.append(kOpen[token.delimiter])
+            .append("‹")
+            .append(token_text)
+            .append("›")
+            .append(kClose[token.delimiter]);
+        break;
+      case ZUK_TOKEN_SPLICE:
+        result.append("«" + std::to_string(token.start) + "+" + std::to_string(token.len) + "»");
+        break;
+      default:
+        ADD_FAILURE() << "unknown output kind " << int{token.kind};
+    }
+    if (token.kind != ZUK_TOKEN_PUNCT || token.spacing == ZUK_SPACING_ALONE) {
+      result.push_back(' ');
+    }
+  }
+  if (!result.empty()) {
+    result.pop_back();
+  }
+  return result;
+}
+
+// Runs `zuk_expand` and frees its output; the result is `dump_abi` of the
+// output or the stop message prefixed with "STOP: ".
 std::string expand_abi(ZukMacro kind, const AbiInput& input) {
   ZukOutput out = zuk_expand(kind, input.tokens.data(), input.tokens.size(), input.text.data(),
                              input.text.size());
   std::string result;
-  const std::string_view text(out.text, out.text_len);
   if (out.status == ZUK_STATUS_STOP) {
-    result = "STOP: " + std::string(text);
+    result = "STOP: " + std::string(out.text, out.text_len);
   } else {
     EXPECT_EQ(out.status, ZUK_STATUS_TOKENS);
-    for (std::size_t i = 0; i < out.token_count; ++i) {
-      const ZukToken& token = out.tokens[i];
-      EXPECT_LE(std::uint64_t{token.text_offset} + token.text_len, out.text_len);
-      const std::string_view token_text = text.substr(token.text_offset, token.text_len);
-      switch (token.kind) {
-        case ZUK_TOKEN_IDENT:
-          result.append(token_text);
-          break;
-        case ZUK_TOKEN_PUNCT:
-          result.push_back(static_cast<char>(token.punct));
-          break;
-        case ZUK_TOKEN_LITERAL: {
-          static constexpr const char* kForm[] = {"src:", "str:", "u64:", "u32:", "usize:"};
-          result.append(kForm[token.flags]).append(token_text);
-          break;
-        }
-        case ZUK_TOKEN_OPEN:
-        case ZUK_TOKEN_CLOSE: {
-          static constexpr const char* kOpen[] = {"(", "{", "[", "⟪"};
-          static constexpr const char* kClose[] = {")", "}", "]", "⟫"};
-          result.append((token.kind == ZUK_TOKEN_OPEN ? kOpen : kClose)[token.delimiter]);
-          break;
-        }
-        case ZUK_TOKEN_INPUT:
-          result.append("«" + std::to_string(token.first) + ".." + std::to_string(token.last) +
-                        "»");
-          break;
-        default:
-          ADD_FAILURE() << "unknown output kind " << int{token.kind};
-      }
-      if (token.kind != ZUK_TOKEN_PUNCT || token.spacing == 0) {
-        result.push_back(' ');
-      }
-    }
-    if (!result.empty()) {
-      result.pop_back();
-    }
+    result = dump_abi(out);
   }
   zuk_output_free(&out);
   EXPECT_EQ(out.owner, nullptr);
@@ -127,13 +147,18 @@ TEST(Abi, ExpandsThroughTheBoundary) {
     std::string expected;
   } cases[] = {
       {ZUK_MACRO_MAP, R"("a" => 1, "b" => 2, "c" => 3)",
-       "zuk :: Map { key : u64:12913932095322966823 , disps : & [ ( u32:0 , u32:0 ) ] , "
-       "entries : & [ ( «5..5» , «8..8» ) , ( «0..0» , «3..3» ) , ( «10..10» , «13..13» ) ] , }"},
+       "zuk :: Map { key : 12913932095322966823u64 , disps : & [‹( 0u32 , 0u32 ) ›] , "
+       "entries : & [ ( «5+1» , «8+1» ) , ( «0+1» , «3+1» ) , ( «10+1» , «13+1» ) ] , }"},
       {ZUK_MACRO_ORDERED_SET, "-5i8, ⟪1u8⟫,",
-       "zuk :: OrderedSet { map : zuk :: OrderedMap { key : u64:12913932095322966823 , "
-       "disps : & [ ( u32:0 , u32:0 ) ] , idxs : & [ usize:0 , usize:1 ] , "
-       "entries : & [ ( «0..1» , ( ) ) , ( «3..5» , ( ) ) ] , } }"},
-      {ZUK_MACRO_MAP, R"("a" => 1, "a" => 2)", ":: core :: compile_error ! { str:duplicate key }"},
+       "zuk :: OrderedSet { map : zuk :: OrderedMap { key : 12913932095322966823u64 , "
+       "disps : & [‹( 0u32 , 0u32 ) ›] , idxs : & [‹0usize , 1usize ›] , "
+       "entries : & [ ( «0+2» , ( ) ) , ( «3+1» , ( ) ) ] , } }"},
+      // Splices number top-level trees: `(1, 2)` is tree 3 and `"b"`, token
+      // 9, is tree 5.
+      {ZUK_MACRO_MAP, R"("a" => (1, 2), "b" => r#fn)",
+       "zuk :: Map { key : 12913932095322966823u64 , disps : & [‹( 0u32 , 0u32 ) ›] , "
+       "entries : & [ ( «5+1» , «8+1» ) , ( «0+1» , «3+1» ) ] , }"},
+      {ZUK_MACRO_MAP, R"("a" => 1, "a" => 2)", R"(:: core :: compile_error ! { "duplicate key" })"},
       {ZUK_MACRO_SET, R"("a", b"a")", "STOP: failed to solve ZUK"},
       {ZUK_MACRO_MAP, "256u8 => 1", "STOP: " + unwrap_failure(messages::kNumberTooLarge)},
   };
@@ -159,47 +184,73 @@ TEST(Abi, CompileErrorCarriesTheErrorsSpans) {
   for (std::size_t i = 7; i < 10; ++i) {
     EXPECT_EQ(out.tokens[i].span, end) << i;
   }
-  EXPECT_EQ(out.tokens[7].whole_span, end);
-  EXPECT_EQ(out.tokens[9].whole_span, end);
   zuk_output_free(&out);
 }
 
-ZukToken record(std::uint8_t kind) {
-  ZukToken token{};
+// Every input token comes back as a token of the same kind with the same
+// text, character, spacing, delimiter and span; a group carries its whole
+// span. Nothing is spliced and nothing becomes source text.
+TEST(Abi, RoundTripRecreatesEveryToken) {
+  const Lexed lexed =
+      lex("r#match 'a => ⟪-1i32⟫ [\"s\" (x)] {}", LexOptions{.invisible_group_markers = true});
+  const AbiInput input = to_abi(lexed.stream);
+  ZukOutput out = zuk_round_trip(input.tokens.data(), input.tokens.size(), input.text.data(),
+                                 input.text.size());
+  ASSERT_EQ(out.status, ZUK_STATUS_TOKENS);
+  EXPECT_EQ(dump_abi(out), "r#match 'a => ⟪ - 1i32 ⟫ [ \"s\" ( x ) ] { }");
+  ASSERT_EQ(out.token_count, input.tokens.size());
+  for (std::size_t i = 0; i < out.token_count; ++i) {
+    const Token& in = lexed.stream.tokens[i];
+    const ZukOutputToken& token = out.tokens[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(token.kind, in.raw ? std::uint8_t{ZUK_TOKEN_RAW_IDENT} : input.tokens[i].kind);
+    EXPECT_EQ(token.spacing, input.tokens[i].spacing);
+    EXPECT_EQ(token.punct, input.tokens[i].punct);
+    const bool group = in.kind == TokenKind::Open || in.kind == TokenKind::Close;
+    if (group) {
+      EXPECT_EQ(token.delimiter, input.tokens[i].delimiter);
+    }
+    EXPECT_EQ(token.span, group ? in.whole_span : in.span);
+  }
+  zuk_output_free(&out);
+}
+
+ZukInputToken record(std::uint8_t kind) {
+  ZukInputToken token{};
   token.kind = kind;
   return token;
 }
 
-ZukToken punct(std::uint32_t ch) {
-  ZukToken token = record(ZUK_TOKEN_PUNCT);
+ZukInputToken punct(std::uint8_t ch) {
+  ZukInputToken token = record(ZUK_TOKEN_PUNCT);
   token.punct = ch;
   return token;
 }
 
-ZukToken with_text(std::uint8_t kind, std::uint32_t offset, std::uint32_t length,
-                   std::uint8_t flags = 0) {
-  ZukToken token = record(kind);
-  token.text_offset = offset;
+ZukInputToken with_text(std::uint8_t kind, std::uint32_t start, std::uint32_t length) {
+  ZukInputToken token = record(kind);
+  token.text_start = start;
   token.text_len = length;
-  token.flags = flags;
   return token;
 }
 
-ZukToken group(std::uint8_t kind, std::uint8_t delimiter) {
-  ZukToken token = record(kind);
+ZukInputToken group(std::uint8_t kind, std::uint8_t delimiter) {
+  ZukInputToken token = record(kind);
   token.delimiter = delimiter;
   return token;
 }
 
 TEST(Abi, MalformedInputStopsInsteadOfCrashing) {
-  const ZukToken open_paren = group(ZUK_TOKEN_OPEN, ZUK_DELIM_PARENTHESIS);
-  const ZukToken close_paren = group(ZUK_TOKEN_CLOSE, ZUK_DELIM_PARENTHESIS);
+  const ZukInputToken open_paren = group(ZUK_TOKEN_OPEN, ZUK_DELIM_PARENTHESIS);
+  const ZukInputToken close_paren = group(ZUK_TOKEN_CLOSE, ZUK_DELIM_PARENTHESIS);
   const struct {
     const char* name;
-    std::vector<ZukToken> tokens;
+    std::vector<ZukInputToken> tokens;
   } cases[] = {
       {"unknown kind", {record(9)}},
-      {"splice in the input", {record(ZUK_TOKEN_INPUT)}},
+      {"raw identifier kind in the input", {with_text(ZUK_TOKEN_RAW_IDENT, 0, 1)}},
+      {"splice in the input", {record(ZUK_TOKEN_SPLICE)}},
+      {"source group in the input", {with_text(ZUK_TOKEN_SOURCE_GROUP, 0, 1)}},
       {"close without open", {close_paren}},
       {"open never closed", {open_paren, open_paren, close_paren}},
       {"mismatched delimiters", {open_paren, group(ZUK_TOKEN_CLOSE, ZUK_DELIM_BRACKET)}},
@@ -207,12 +258,10 @@ TEST(Abi, MalformedInputStopsInsteadOfCrashing) {
       {"text past the end", {with_text(ZUK_TOKEN_LITERAL, 2, 2)}},
       {"text offset wrapping around", {with_text(ZUK_TOKEN_IDENT, 0xffffffffU, 2)}},
       {"empty identifier", {with_text(ZUK_TOKEN_IDENT, 0, 0)}},
-      {"unknown identifier flags", {with_text(ZUK_TOKEN_IDENT, 0, 1, 2)}},
-      {"literal not in source form", {with_text(ZUK_TOKEN_LITERAL, 0, 1, ZUK_LITERAL_U64)}},
       {"letter as punctuation", {punct('a')}},
-      {"non-ASCII punctuation", {punct(0x2192)}},
+      {"punctuation the host could not give", {punct(0)}},
       {"punctuation with unknown spacing", {[] {
-         ZukToken token = punct(',');
+         ZukInputToken token = punct(',');
          token.spacing = 2;
          return token;
        }()}},
@@ -231,11 +280,11 @@ TEST(Abi, MalformedInputStopsInsteadOfCrashing) {
 }
 
 TEST(Abi, BadArgumentsStop) {
-  const ZukToken token = with_text(ZUK_TOKEN_LITERAL, 0, 1);
+  const ZukInputToken token = with_text(ZUK_TOKEN_LITERAL, 0, 1);
   const struct {
     const char* name;
     std::uint32_t kind;
-    const ZukToken* tokens;
+    const ZukInputToken* tokens;
     std::size_t count;
     const char* text;
     std::size_t text_len;
@@ -251,43 +300,48 @@ TEST(Abi, BadArgumentsStop) {
     EXPECT_TRUE(std::string_view(out.text, out.text_len).starts_with("internal error: "));
     zuk_output_free(&out);
   }
+  ZukOutput out = zuk_round_trip(nullptr, 2, nullptr, 0);
+  EXPECT_EQ(out.status, ZUK_STATUS_STOP);
+  zuk_output_free(&out);
   // Empty input may come with null buffers.
-  ZukOutput out = zuk_expand(ZUK_MACRO_SET, nullptr, 0, nullptr, 0);
+  out = zuk_expand(ZUK_MACRO_SET, nullptr, 0, nullptr, 0);
   EXPECT_EQ(out.status, ZUK_STATUS_TOKENS);
   zuk_output_free(&out);
   zuk_output_free(&out);  // a zeroed output is safe to free again
   zuk_output_free(nullptr);
 }
 
-TEST(Abi, RawIdentifiersArriveEitherWay) {
-  const std::string text = "r#matchmatch";
-  const std::vector<ZukToken> tokens = {with_text(ZUK_TOKEN_IDENT, 0, 7),
-                                        with_text(ZUK_TOKEN_IDENT, 7, 5, 1),
-                                        with_text(ZUK_TOKEN_IDENT, 2, 5)};
+TEST(Abi, RawIdentifiersArriveAsTheHostPrintsThem) {
+  const std::string text = "r#matchr#r";
+  const std::vector<ZukInputToken> tokens = {
+      with_text(ZUK_TOKEN_IDENT, 0, 7), with_text(ZUK_TOKEN_IDENT, 2, 5),
+      with_text(ZUK_TOKEN_IDENT, 7, 3), with_text(ZUK_TOKEN_IDENT, 9, 1)};
   const TokenStream stream = internal::input_from_abi(tokens, text);
-  for (std::uint32_t i = 0; i < 2; ++i) {
-    EXPECT_TRUE(stream.tokens[i].raw) << i;
-    EXPECT_EQ(stream.text_of(i), "match") << i;
+  const struct {
+    bool raw;
+    std::string_view text;
+  } expected[] = {{true, "match"}, {false, "match"}, {true, "r"}, {false, "r"}};
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(stream.tokens[i].raw, expected[i].raw) << i;
+    EXPECT_EQ(stream.text_of(i), expected[i].text) << i;
   }
-  EXPECT_FALSE(stream.tokens[2].raw);
-  EXPECT_EQ(stream.text_of(2), "match");
 }
 
 TEST(Abi, SplicesMustNameWholeTopLevelTreesOnce) {
-  const Lexed lexed = lex("a (b c) d");  // tokens: a ( b c ) d
+  const Lexed lexed = lex("a (b c) d");  // tokens: a ( b c ) d; trees: a (b c) d
   const struct {
     const char* name;
     std::vector<TokenRange> splices;
-    bool ok;
+    std::string trees;  // the splices as tree runs, or empty if they are refused
   } cases[] = {
-      {"every tree once", {{0, 0}, {1, 4}, {5, 5}}, true},
-      {"a run of trees", {{0, 5}}, true},
-      {"inside a group", {{2, 2}}, false},
-      {"half a group", {{0, 1}}, false},
-      {"ending inside a group", {{1, 3}}, false},
-      {"reversed", {{5, 0}}, false},
-      {"past the end", {{6, 6}}, false},
-      {"the same tree twice", {{1, 4}, {0, 4}}, false},
+      {"every tree once", {{5, 5}, {0, 0}, {1, 4}}, "«2+1» «0+1» «1+1»"},
+      {"a run of trees", {{0, 5}}, "«0+3»"},
+      {"inside a group", {{2, 2}}, ""},
+      {"half a group", {{0, 1}}, ""},
+      {"ending inside a group", {{1, 3}}, ""},
+      {"reversed", {{5, 0}}, ""},
+      {"past the end", {{6, 6}}, ""},
+      {"the same tree twice", {{1, 4}, {0, 4}}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -295,11 +349,129 @@ TEST(Abi, SplicesMustNameWholeTopLevelTreesOnce) {
     for (const TokenRange range : c.splices) {
       output.push_splice(range);
     }
-    if (c.ok) {
-      EXPECT_EQ(internal::output_to_abi(output, lexed.stream)->tokens.size(), c.splices.size());
-    } else {
+    if (c.trees.empty()) {
       EXPECT_THROW((void)internal::output_to_abi(output, lexed.stream), Stop);
+      continue;
     }
+    const auto storage = internal::output_to_abi(output, lexed.stream);
+    const ZukOutput out{.status = ZUK_STATUS_TOKENS,
+                        .tokens = storage->tokens.data(),
+                        .token_count = storage->tokens.size(),
+                        .text = storage->text.data(),
+                        .text_len = storage->text.size(),
+                        .owner = nullptr};
+    EXPECT_EQ(dump_abi(out), c.trees);
+  }
+}
+
+// A group goes out as source text when it and everything in it are the
+// engine's own tokens at the call site and the text reads back as exactly
+// those tokens; otherwise as tokens, the groups inside it judged alike.
+TEST(Abi, OnlyGroupsThatReadBackExactlyGoOutAsText) {
+  const Lexed lexed = lex("k");
+  const SpanId span = 1;
+  const struct {
+    const char* name;
+    void (*build)(Output&, SpanId);
+    std::string expected;
+  } cases[] = {
+      {"plain tokens",
+       [](Output& out, SpanId) {
+         const std::uint32_t open = out.open_group(Delimiter::Bracket, kCallSite);
+         out.push_ident("a", kCallSite);
+         out.tokens.back().raw = true;
+         out.push_path_separator(kCallSite);
+         out.push_integer(LiteralForm::U32, 7, kCallSite);
+         out.push_literal(LiteralForm::String, "q\"", kCallSite);
+         out.push_punct('-', Spacing::Joint, kCallSite);
+         out.push_punct('>', Spacing::Alone, kCallSite);
+         out.close_group(out.open_group(Delimiter::Parenthesis, kCallSite));
+         out.close_group(open);
+       },
+       R"([‹r#a :: 7u32 "q\"" -> ( ) ›])"},
+      {"empty group",
+       [](Output& out, SpanId) { out.close_group(out.open_group(Delimiter::Brace, kCallSite)); },
+       "{ }"},
+      {"a token with a span of its own",
+       [](Output& out, SpanId span) {
+         const std::uint32_t open = out.open_group(Delimiter::Parenthesis, kCallSite);
+         out.push_ident("a", span);
+         out.close_group(out.open_group(Delimiter::Brace, kCallSite));
+         out.push_ident("b", kCallSite);
+         out.close_group(out.open_group(Delimiter::Bracket, kCallSite));
+         out.close_group(open);
+       },
+       "( a { } b [ ] )"},
+      {"a group with a span of its own",
+       [](Output& out, SpanId span) {
+         const std::uint32_t open = out.open_group(Delimiter::Parenthesis, span);
+         out.push_ident("a", kCallSite);
+         out.close_group(open);
+       },
+       "( a )"},
+      {"a splice inside",
+       [](Output& out, SpanId) {
+         const std::uint32_t open = out.open_group(Delimiter::Parenthesis, kCallSite);
+         const std::uint32_t inner = out.open_group(Delimiter::Parenthesis, kCallSite);
+         out.push_ident("a", kCallSite);
+         out.close_group(inner);
+         out.push_splice({0, 0});
+         out.close_group(open);
+       },
+       "( (‹a ›) «0+1» )"},
+      {"an invisible group",
+       [](Output& out, SpanId) {
+         const std::uint32_t open = out.open_group(Delimiter::None, kCallSite);
+         out.push_ident("a", kCallSite);
+         out.close_group(open);
+       },
+       "⟪ a ⟫"},
+      {"a literal in source form",
+       [](Output& out, SpanId) {
+         const std::uint32_t open = out.open_group(Delimiter::Parenthesis, kCallSite);
+         out.push_literal(LiteralForm::Source, "-1i32", kCallSite);
+         out.close_group(open);
+       },
+       "( -1i32 )"},
+      {"a lifetime",
+       [](Output& out, SpanId) {
+         const std::uint32_t open = out.open_group(Delimiter::Parenthesis, kCallSite);
+         out.push_punct('\'', Spacing::Joint, kCallSite);
+         out.push_ident("a", kCallSite);
+         out.close_group(open);
+       },
+       "( 'a )"},
+      {"joint punctuation before a non-punctuation token",
+       [](Output& out, SpanId) {
+         const std::uint32_t open = out.open_group(Delimiter::Parenthesis, kCallSite);
+         out.push_punct('-', Spacing::Joint, kCallSite);
+         out.push_ident("a", kCallSite);
+         out.close_group(open);
+       },
+       "( -a )"},
+      {"punctuation that would open a comment",
+       [](Output& out, SpanId) {
+         for (const char second : {'/', '*'}) {
+           const std::uint32_t open = out.open_group(Delimiter::Parenthesis, kCallSite);
+           out.push_punct('/', Spacing::Joint, kCallSite);
+           out.push_punct(second, Spacing::Alone, kCallSite);
+           out.close_group(open);
+         }
+       },
+       "( // ) ( /* )"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Output output;
+    c.build(output, span);
+    const auto storage = internal::output_to_abi(output, lexed.stream);
+    const ZukOutput out{.status = ZUK_STATUS_TOKENS,
+                        .tokens = storage->tokens.data(),
+                        .token_count = storage->tokens.size(),
+                        .text = storage->text.data(),
+                        .text_len = storage->text.size(),
+                        .owner = nullptr};
+    EXPECT_EQ(dump_abi(out), c.expected);
   }
 }
 

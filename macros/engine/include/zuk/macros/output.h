@@ -93,9 +93,13 @@ struct Output {
 // The Rust source text of a literal token: `12u64`, `"message"`, or the
 // source text itself.
 [[nodiscard]] std::string literal_source(const Output& output, const OutputToken& token);
+// The same, appended to `source`.
+void append_literal_source(const Output& output, const OutputToken& token, std::string& source);
 
 // `value` as the source text of a Rust string literal, escaped the way the
 // host's `Literal::string` does it.
 [[nodiscard]] std::string quote_string(std::string_view value);
+// The same, appended to `quoted`.
+void append_quoted(std::string_view value, std::string& quoted);
 
 }  // namespace zuk
