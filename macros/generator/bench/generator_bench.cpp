@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "zuk/generator/generator.h"
+#include "zuk/generator/seed_stream.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
-// The generator's attempt: bucketing, bucket order, and the slot map. The
-// search for each bucket's pair is in placement.cpp.
-#include "zuk/generator/generator.h"
-
+// The search over the candidate stream and the generator's attempt:
+// bucketing, bucket order, and the slot map. The search for each bucket's
+// pair is in placement.cpp.
 #include <algorithm>
 #include <tuple>
+
+#include "search.h"
+#include "zuk/generator/seed_stream.h"
 
 namespace zuk {
 
@@ -14,6 +16,33 @@ namespace {
 }
 
 }  // namespace
+
+namespace internal {
+
+HashState search(std::size_t n, FunctionRef<Hashes(std::size_t, std::uint64_t)> hash_of,
+                 FunctionRef<PositionGroups(const PositionGroups&)> same_input_among) {
+  Generator generator(n);
+  CandidateStream stream;
+  bool inputs_checked = false;
+  for (;;) {
+    // 1. The next candidate hash key, and every entry's hashes under it.
+    const std::uint64_t key = stream.next();
+    generator.reset_with([&](std::size_t i) { return hash_of(i, key); });
+    // 2. An attempt at the table under those hashes; the first success is
+    //    the table.
+    if (generator.try_generate_hash()) return std::move(generator).into_state(key);
+    // 3. Two entries with the same hash input make every attempt fail, so
+    //    the first failure is the one moment to look for them; an input that
+    //    succeeds at once never pays for the look.
+    if (!inputs_checked) {
+      inputs_checked = true;
+      PositionGroups same = same_input_among(generator.equal_hash_groups());
+      if (!same.empty()) throw Unsolvable(std::move(same));
+    }
+  }
+}
+
+}  // namespace internal
 
 Generator::Generator(std::size_t n, Scan scan) {
   // Slots are 32-bit remainders: no table has more than 2^32 - 1 of them.
@@ -68,12 +97,19 @@ void Generator::clear_attempt() {
   std::fill(full_words_.begin(), full_words_.end(), 0);
 }
 
+// One attempt, in the steps of the plain transcription in the tests
+// (tests/reference.h), each done here the fast way.
 bool Generator::try_generate_hash() {
   if (n_ == 0) return true;
+  // 1. Every key into its bucket, g % B (`reset` has worked out the buckets;
+  //    this groups the keys bucket by bucket).
   fill_buckets();
+  // 2. The buckets by size, largest first; equal sizes by bucket number.
   order_buckets();
-  // The buckets are read in size order, which is random in memory: fetch
-  // their records and keys a few buckets ahead.
+  // 3. Each bucket in that order takes the first pair (d1, d2) that sends
+  //    every key of it to a free slot, and those slots; a bucket that finds
+  //    none fails the attempt. The buckets are read in size order, which is
+  //    random in memory: fetch their records and keys a few buckets ahead.
   constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < order_.size(); ++i) {
     if (i + 2 * kAhead < order_.size()) __builtin_prefetch(&buckets_[order_[i + 2 * kAhead]]);
@@ -86,6 +122,7 @@ bool Generator::try_generate_hash() {
     if (bucket.size == 0) break;
     if (!place_bucket(bucket)) return false;
   }
+  // 4. The slot map: the entry in each slot.
   write_map();
   return true;
 }

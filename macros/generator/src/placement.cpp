@@ -14,7 +14,7 @@
 #include <bit>
 #include <cstring>
 
-#include "zuk/generator/generator.h"
+#include "search.h"
 
 namespace zuk {
 

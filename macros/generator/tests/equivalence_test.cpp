@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "reference.h"
-#include "zuk/generator/generator.h"
+#include "search.h"
+#include "zuk/generator/seed_stream.h"
 
 namespace zuk {
 namespace {

@@ -12,6 +12,7 @@
 
 #include "reference.h"
 #include "zuk/generator/generator.h"
+#include "zuk/generator/seed_stream.h"
 
 namespace zuk::testing {
 

@@ -1,5 +1,3 @@
-#include "zuk/generator/generator.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "reference.h"
+#include "search.h"
 
 namespace zuk {
 namespace {

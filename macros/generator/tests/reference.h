@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "zuk/generator/generator.h"
+#include "zuk/generator/seed_stream.h"
 
 namespace zuk::testing {
 

@@ -9,7 +9,7 @@
 
 #include <span>
 
-#include "zuk/generator/generator.h"
+#include "zuk/generator/hash_state.h"
 #include "zuk/macros/diagnostic.h"
 #include "zuk/macros/output.h"
 #include "zuk/macros/records.h"
