@@ -1,6 +1,7 @@
 #include "lex/escape.h"
 
 #include "lex/unicode.h"
+#include "zuk/macros/messages.h"
 
 namespace zuk::internal {
 
@@ -19,18 +20,16 @@ bool is_single(QuoteMode mode) {
   return mode == QuoteMode::Char || mode == QuoteMode::Byte;
 }
 
-const char* non_ascii_message(QuoteMode mode) {
+std::string_view non_ascii_message(QuoteMode mode) {
   switch (mode) {
     case QuoteMode::Byte:
-      return "non-ASCII character in byte literal";
+      return messages::kNonAsciiByte;
     case QuoteMode::RawByteStr:
-      return "non-ASCII character in raw byte string literal";
+      return messages::kNonAsciiRawByteString;
     default:
-      return "non-ASCII character in byte string literal";
+      return messages::kNonAsciiByteString;
   }
 }
-
-constexpr std::string_view kNulInCStr = "null characters in C string literals are not supported";
 
 int hex_value(char32_t c) {
   if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
@@ -63,16 +62,13 @@ class Reader {
     return EscapeProblem{std::string(message), begin, pos()};
   }
   EscapeProblem problem_with_char(std::string_view message, char32_t c, std::uint32_t begin) const {
-    std::string text(message);
-    text += ": `";
-    text += escape_for_message(c);
-    text += '`';
-    return EscapeProblem{std::move(text), begin, pos()};
+    return EscapeProblem{messages::fill(messages::kWithCharacter, {message, escape_for_message(c)}),
+                         begin, pos()};
   }
 
   // After a `\`: reads the rest of one escape into `unit`.
   std::optional<EscapeProblem> escape(std::uint32_t begin, Unit& unit) {
-    if (done()) return problem("invalid trailing slash in literal", begin);
+    if (done()) return problem(messages::kTrailingSlash, begin);
     const char32_t c = next().c;
     switch (c) {
       case 'n':
@@ -98,7 +94,8 @@ class Reader {
         return unicode_escape(begin, unit);
       default:
         return problem_with_char(
-            is_byte_mode(mode_) ? "unknown byte escape" : "unknown character escape", c, begin);
+            is_byte_mode(mode_) ? messages::kUnknownByteEscape : messages::kUnknownCharacterEscape,
+            c, begin);
     }
   }
 
@@ -106,16 +103,16 @@ class Reader {
   std::optional<EscapeProblem> hex_escape(std::uint32_t begin, Unit& unit) {
     int value = 0;
     for (int i = 0; i < 2; ++i) {
-      if (done()) return problem("numeric character escape is too short", begin);
+      if (done()) return problem(messages::kNumericEscapeTooShort, begin);
       const char32_t d = next().c;
       const int digit = hex_value(d);
       if (digit < 0) {
-        return problem_with_char("invalid character in numeric character escape", d, begin);
+        return problem_with_char(messages::kInvalidNumericEscapeCharacter, d, begin);
       }
       value = value * 16 + digit;
     }
     if (value > 0x7F && !is_byte_mode(mode_) && !is_c_mode(mode_)) {
-      return problem("out of range hex escape", begin);
+      return problem(messages::kOutOfRangeHexEscape, begin);
     }
     unit.value = static_cast<char32_t>(value);
     unit.raw_byte = is_c_mode(mode_);
@@ -123,31 +120,31 @@ class Reader {
   }
 
   std::optional<EscapeProblem> unicode_escape(std::uint32_t begin, Unit& unit) {
-    if (done() || peek().c != '{') return problem("incorrect unicode escape sequence", begin);
+    if (done() || peek().c != '{') return problem(messages::kIncorrectUnicodeEscape, begin);
     next();
-    if (done()) return problem("unterminated unicode escape", begin);
+    if (done()) return problem(messages::kUnterminatedUnicodeEscape, begin);
     const char32_t first = next().c;
-    if (first == '_') return problem("invalid start of unicode escape: `_`", begin);
-    if (first == '}') return problem("empty unicode escape", begin);
+    if (first == '_') return problem(messages::kUnicodeEscapeUnderscore, begin);
+    if (first == '}') return problem(messages::kEmptyUnicodeEscape, begin);
     if (hex_value(first) < 0) {
-      return problem_with_char("invalid character in unicode escape", first, begin);
+      return problem_with_char(messages::kInvalidUnicodeEscapeCharacter, first, begin);
     }
     std::uint32_t value = static_cast<std::uint32_t>(hex_value(first));
     int digits = 1;
     while (true) {
-      if (done()) return problem("unterminated unicode escape", begin);
+      if (done()) return problem(messages::kUnterminatedUnicodeEscape, begin);
       const char32_t c = next().c;
       if (c == '_') continue;
       if (c == '}') break;
       const int digit = hex_value(c);
-      if (digit < 0) return problem_with_char("invalid character in unicode escape", c, begin);
+      if (digit < 0) return problem_with_char(messages::kInvalidUnicodeEscapeCharacter, c, begin);
       // Past six digits the value is wrong anyway; stop before it overflows.
       if (++digits <= 6) value = value * 16 + static_cast<std::uint32_t>(digit);
     }
-    if (digits > 6) return problem("overlong unicode escape", begin);
-    if (is_byte_mode(mode_)) return problem("unicode escape in byte string", begin);
+    if (digits > 6) return problem(messages::kOverlongUnicodeEscape, begin);
+    if (is_byte_mode(mode_)) return problem(messages::kUnicodeEscapeInByteString, begin);
     if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
-      return problem("invalid unicode character escape", begin);
+      return problem(messages::kInvalidUnicodeEscape, begin);
     }
     unit.value = value;
     return std::nullopt;
@@ -171,25 +168,25 @@ void emit(const Unit& unit, QuoteMode mode, const Unescaped& into) {
 std::optional<EscapeProblem> unescape_single(std::string_view body, QuoteMode mode,
                                              const Unescaped& into) {
   Reader reader(body, mode);
-  if (reader.done()) return EscapeProblem{"empty character literal", 0, 0};
+  if (reader.done()) return EscapeProblem{std::string(messages::kEmptyCharacterLiteral), 0, 0};
   Unit unit;
   const std::uint32_t begin = reader.pos();
   const char32_t c = reader.next().c;
   if (c == '\\') {
     if (auto problem = reader.escape(begin, unit)) return problem;
   } else if (c == '\n' || c == '\t' || c == '\'') {
-    return reader.problem_with_char(mode == QuoteMode::Byte ? "byte constant must be escaped"
-                                                            : "character constant must be escaped",
-                                    c, begin);
+    return reader.problem_with_char(
+        mode == QuoteMode::Byte ? messages::kByteMustBeEscaped : messages::kCharacterMustBeEscaped,
+        c, begin);
   } else if (c == '\r') {
-    return reader.problem("character constant must be escaped: `\\r`", begin);
+    return reader.problem(messages::kCarriageReturnMustBeEscaped, begin);
   } else if (c >= 0x80 && mode == QuoteMode::Byte) {
     return reader.problem(non_ascii_message(mode), begin);
   } else {
     unit.value = c;
   }
   if (!reader.done()) {
-    return EscapeProblem{"character literal may only contain one codepoint", 0,
+    return EscapeProblem{std::string(messages::kMoreThanOneCodepoint), 0,
                          static_cast<std::uint32_t>(body.size())};
   }
   emit(unit, mode, into);
@@ -228,8 +225,7 @@ std::optional<EscapeProblem> unescape(std::string_view body, QuoteMode mode, Une
       // CRLF is a line break (rustc normalises it before lexing); a lone CR
       // is not allowed anywhere in a literal.
       if (!reader.done() && reader.peek().c == '\n') continue;
-      return reader.problem(is_raw(mode) ? "bare CR not allowed in raw string"
-                                         : "bare CR not allowed in string, use `\\r` instead",
+      return reader.problem(is_raw(mode) ? messages::kBareCrRawString : messages::kBareCrString,
                             begin);
     }
     if (c == '\\' && !is_raw(mode)) {
@@ -251,7 +247,7 @@ std::optional<EscapeProblem> unescape(std::string_view body, QuoteMode mode, Une
     } else if (c >= 0x80 && is_byte_mode(mode)) {
       return reader.problem(non_ascii_message(mode), begin);
     }
-    if (is_c_mode(mode) && unit.value == 0) return reader.problem(kNulInCStr, begin);
+    if (is_c_mode(mode) && unit.value == 0) return reader.problem(messages::kNulInCString, begin);
     emit(unit, mode, into);
   }
   return std::nullopt;

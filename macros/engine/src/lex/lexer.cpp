@@ -8,6 +8,7 @@
 #include "lex/escape.h"
 #include "lex/lexer_internal.h"
 #include "lex/unicode.h"
+#include "zuk/macros/messages.h"
 
 namespace zuk {
 
@@ -49,13 +50,13 @@ void Lexer::open(Delimiter delimiter, std::size_t size) {
 
 void Lexer::close(Delimiter delimiter, std::size_t size) {
   if (stack_.empty()) {
-    fail(concat({"unexpected closing delimiter: `", src_.substr(pos_, size), "`"}), pos_,
+    fail(messages::fill(messages::kUnexpectedClosingDelimiter, {src_.substr(pos_, size)}), pos_,
          pos_ + size);
     return;
   }
   const OpenGroup group = stack_.back();
   if (out_.stream.tokens[group.token].delimiter != delimiter) {
-    fail(concat({"mismatched closing delimiter: `", src_.substr(pos_, size), "`"}), pos_,
+    fail(messages::fill(messages::kMismatchedClosingDelimiter, {src_.substr(pos_, size)}), pos_,
          pos_ + size);
     return;
   }
@@ -89,7 +90,7 @@ void Lexer::identifier() {
     return;
   }
   if (next == '#' || next == '"' || next == '\'') {
-    fail(concat({"prefix `", src_.substr(begin, pos_ - begin), "` is unknown"}), begin, pos_);
+    fail(messages::fill(messages::kUnknownPrefix, {src_.substr(begin, pos_ - begin)}), begin, pos_);
     return;
   }
   push_name(src_.substr(begin, pos_ - begin), span(begin, pos_), /*raw=*/false);
@@ -112,9 +113,9 @@ void Lexer::invalid_identifier(std::size_t begin) {
     if (d.size == 0 || !(is_id_continue(d.c) || is_emoji(d.c) || d.c == kZeroWidthJoiner)) break;
     pos_ += d.size;
   }
-  fail(concat({"identifiers cannot contain emoji: `",
-               nfc_normalize(src_.substr(begin, pos_ - begin)), "`"}),
-       begin, pos_);
+  fail(
+      messages::fill(messages::kEmojiIdentifier, {nfc_normalize(src_.substr(begin, pos_ - begin))}),
+      begin, pos_);
 }
 
 namespace {
@@ -132,7 +133,7 @@ void Lexer::raw_identifier() {
   pos_ = eat_identifier_rest(name_begin + at(name_begin).size);
   const std::string_view name = src_.substr(name_begin, pos_ - name_begin);
   if (!can_be_raw(name)) {
-    fail(concat({"`", name, "` cannot be a raw identifier"}), begin, pos_);
+    fail(messages::fill(messages::kNotRawIdentifier, {name}), begin, pos_);
     return;
   }
   push_name(name, span(begin, pos_), /*raw=*/true);
@@ -153,7 +154,7 @@ void Lexer::lifetime_or_char() {
     pos_ = eat_identifier_rest(pos_ + 3 + at(pos_ + 3).size);
     const std::string_view name = src_.substr(begin + 3, pos_ - begin - 3);
     if (!can_be_raw(name)) {
-      fail(concat({"`", name, "` cannot be a raw lifetime"}), begin, pos_);
+      fail(messages::fill(messages::kNotRawLifetime, {name}), begin, pos_);
       return;
     }
     const SpanId id = span(begin, pos_);
@@ -173,11 +174,11 @@ void Lexer::lifetime_or_char() {
     return;
   }
   if (next == '#' && !starts_with_number) {
-    fail(concat({"prefix `", src_.substr(begin, pos_ - begin), "` is unknown"}), begin, pos_);
+    fail(messages::fill(messages::kUnknownPrefix, {src_.substr(begin, pos_ - begin)}), begin, pos_);
     return;
   }
   if (starts_with_number) {
-    fail("lifetimes cannot start with a number", begin, pos_);
+    fail(std::string(messages::kLifetimeStartsWithNumber), begin, pos_);
     return;
   }
   // A lifetime reaches a proc macro as a joint `'` and an identifier, both
@@ -264,7 +265,7 @@ void Lexer::run() {
   if (!failed() && !stack_.empty()) {
     const OpenGroup& group = stack_.back();
     const ByteRange open = out_.source_map.range(out_.stream.tokens[group.token].span);
-    fail("this file contains an unclosed delimiter", open.begin, open.end);
+    fail(std::string(messages::kUnclosedDelimiter), open.begin, open.end);
   }
 }
 
@@ -307,7 +308,8 @@ void Lexer::other() {
   } else if (is_emoji(d.c)) {
     invalid_identifier(pos_);
   } else {
-    fail(concat({"unknown start of token: ", escape_for_message(d.c)}), pos_, pos_ + d.size);
+    fail(messages::fill(messages::kUnknownStartOfToken, {escape_for_message(d.c)}), pos_,
+         pos_ + d.size);
   }
 }
 
@@ -316,7 +318,7 @@ void Lexer::other() {
 Lexed lex(std::string_view source, LexOptions options) {
   Lexed out;
   if (source.size() >= std::numeric_limits<std::uint32_t>::max()) {
-    out.error = Error{"source text of 4 GiB or more is not supported", kCallSite, kCallSite};
+    out.error = Error{std::string(messages::kSourceTooLarge), kCallSite, kCallSite};
     return out;
   }
   out.source_map = SourceMap(std::string(source));
@@ -324,7 +326,7 @@ Lexed lex(std::string_view source, LexOptions options) {
   if (invalid != source.size()) {
     const SpanId id = out.source_map.add(
         ByteRange{static_cast<std::uint32_t>(invalid), static_cast<std::uint32_t>(invalid + 1)});
-    out.error = Error{"stream did not contain valid UTF-8", id, id};
+    out.error = Error{std::string(messages::kInvalidUtf8), id, id};
     return out;
   }
   // Typical macro input has a token every three or four bytes; reserving

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "lex/lexer_internal.h"
+#include "zuk/macros/messages.h"
 
 namespace zuk::internal {
 
@@ -85,7 +86,7 @@ void Lexer::line_comment() {
   }
   const std::string_view content = src_.substr(begin + 3, content_end - begin - 3);
   if (const std::size_t cr = find_bare_cr(content); cr != std::string_view::npos) {
-    fail("bare CR not allowed in doc-comment", begin + 3 + cr, begin + 4 + cr);
+    fail(std::string(messages::kBareCrDocComment), begin + 3 + cr, begin + 4 + cr);
     return;
   }
   doc_comment(content, inner, begin, content_end);
@@ -102,8 +103,9 @@ void Lexer::block_comment() {
   std::size_t depth = 1;
   while (depth > 0) {
     if (p + 1 >= src_.size()) {
-      fail(inner || outer ? "unterminated block doc-comment" : "unterminated block comment", begin,
-           src_.size());
+      fail(std::string(inner || outer ? messages::kUnterminatedBlockDocComment
+                                      : messages::kUnterminatedBlockComment),
+           begin, src_.size());
       return;
     }
     if (src_[p] == '/' && src_[p + 1] == '*') {
@@ -120,7 +122,7 @@ void Lexer::block_comment() {
   if (!inner && !outer) return;
   const std::string_view content = src_.substr(begin + 3, p - 2 - (begin + 3));
   if (const std::size_t cr = find_bare_cr(content); cr != std::string_view::npos) {
-    fail("bare CR not allowed in block doc-comment", begin + 3 + cr, begin + 4 + cr);
+    fail(std::string(messages::kBareCrBlockDocComment), begin + 3 + cr, begin + 4 + cr);
     return;
   }
   doc_comment(content, inner, begin, p);

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,14 +12,6 @@
 #include "zuk/macros/lexer.h"
 
 namespace zuk::internal {
-
-// Joins the pieces of a message. (Chains of `+` on std::string trip a false
-// -Wrestrict in GCC 12 at -O3.)
-inline std::string concat(std::initializer_list<std::string_view> pieces) {
-  std::string out;
-  for (const std::string_view piece : pieces) out += piece;
-  return out;
-}
 
 // Past the last character; never a scalar value.
 inline constexpr char32_t kEof = 0x110000;

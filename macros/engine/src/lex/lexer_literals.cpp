@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lex/lexer_internal.h"
+#include "zuk/macros/messages.h"
 
 namespace zuk::internal {
 
@@ -16,20 +17,20 @@ bool is_hex_digit(char32_t c) {
   return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-const char* unterminated_message(QuoteMode mode) {
+std::string_view unterminated_message(QuoteMode mode) {
   switch (mode) {
     case QuoteMode::Char:
-      return "unterminated character literal";
+      return messages::kUnterminatedCharacter;
     case QuoteMode::Byte:
-      return "unterminated byte constant";
+      return messages::kUnterminatedByte;
     case QuoteMode::Str:
-      return "unterminated double quote string";
+      return messages::kUnterminatedString;
     case QuoteMode::ByteStr:
-      return "unterminated double quote byte string";
+      return messages::kUnterminatedByteString;
     case QuoteMode::CStr:
-      return "unterminated C string";
+      return messages::kUnterminatedCString;
     default:
-      return "unterminated raw string";
+      return messages::kUnterminatedRawString;
   }
 }
 
@@ -108,24 +109,27 @@ void Lexer::number() {
   pos_ = eat_suffix(pos_);
 
   if (empty_int) {
-    fail("no valid digits found for number", begin, pos_);
+    fail(std::string(messages::kNoValidDigits), begin, pos_);
     return;
   }
   if (is_float) {
     if (empty_exponent) {
-      fail("expected at least one digit in exponent", begin, pos_);
+      fail(std::string(messages::kExponentWithoutDigits), begin, pos_);
       return;
     }
     if (base != 10) {
-      const char* name = base == 16 ? "hexadecimal" : base == 8 ? "octal" : "binary";
-      fail(concat({name, " float literal is not supported"}), begin, pos_);
+      fail(std::string(base == 16  ? messages::kHexadecimalFloat
+                       : base == 8 ? messages::kOctalFloat
+                                   : messages::kBinaryFloat),
+           begin, pos_);
       return;
     }
   } else if (base == 2 || base == 8) {
     for (std::size_t i = begin + 2; i < suffix_begin; ++i) {
       const char digit = src_[i];
       if (digit != '_' && digit - '0' >= base) {
-        fail(concat({"invalid digit for a base ", base == 2 ? "2" : "8", " literal"}), i, i + 1);
+        fail(std::string(base == 2 ? messages::kInvalidBase2Digit : messages::kInvalidBase8Digit),
+             i, i + 1);
         return;
       }
     }
@@ -136,7 +140,7 @@ void Lexer::number() {
 bool Lexer::quoted_suffix(std::size_t pos) {
   pos_ = eat_suffix(pos);
   if (pos_ - pos == 1 && src_[pos] == '_') {
-    fail("underscore literal suffix is not allowed", pos, pos_);
+    fail(std::string(messages::kUnderscoreSuffix), pos, pos_);
     return false;
   }
   return true;
@@ -161,7 +165,7 @@ void Lexer::quoted_double(std::size_t begin, std::size_t body, QuoteMode mode) {
   bool plain = mode == QuoteMode::Str;
   while (true) {
     if (p >= src_.size()) {
-      fail(unterminated_message(mode), begin, src_.size());
+      fail(std::string(unterminated_message(mode)), begin, src_.size());
       return;
     }
     const char c = src_[p];
@@ -210,7 +214,7 @@ void Lexer::quoted_single(std::size_t begin, std::size_t body, QuoteMode mode) {
     }
   }
   if (!terminated) {
-    fail(unterminated_message(mode), begin, p);
+    fail(std::string(unterminated_message(mode)), begin, p);
     return;
   }
   if (!quoted_suffix(p)) return;
@@ -226,8 +230,8 @@ void Lexer::quoted_raw(std::size_t begin, std::size_t after_r, QuoteMode mode) {
   // CRLF reaches rustc's lexer as LF.
   if (starter.c == '\r' && at(p + 1).c == '\n') starter = Decoded{'\n', 2};
   if (starter.c != '"') {
-    fail(concat({"found invalid character; only `#` is allowed in raw string delimitation: ",
-                 escape_for_message(starter.c == kEof ? 0 : starter.c)}),
+    fail(messages::fill(messages::kRawStringDelimiter,
+                        {escape_for_message(starter.c == kEof ? 0 : starter.c)}),
          begin, p + starter.size);
     return;
   }
@@ -243,14 +247,12 @@ void Lexer::quoted_raw(std::size_t begin, std::size_t after_r, QuoteMode mode) {
     }
   }
   if (body_end == std::string_view::npos) {
-    fail(unterminated_message(mode), begin, src_.size());
+    fail(std::string(unterminated_message(mode)), begin, src_.size());
     return;
   }
   if (hashes > 255) {
-    fail(concat({"too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols, "
-                 "but found ",
-                 std::to_string(hashes)}),
-         begin, body_end + 1 + hashes);
+    fail(messages::fill(messages::kTooManyHashes, {std::to_string(hashes)}), begin,
+         body_end + 1 + hashes);
     return;
   }
   if (!quoted_suffix(body_end + 1 + hashes)) return;

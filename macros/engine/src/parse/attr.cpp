@@ -12,10 +12,10 @@ namespace zuk::internal {
 bool Grammar::parse_outer_attrs() {
   while (c_.punct('#')) {
     if (c_.punct('!', 1) && c_.group(Delimiter::Bracket, 2)) {
-      return fail("an inner attribute is not permitted in this context");
+      return fail(std::string(messages::kInnerAttributeNotPermitted));
     }
     c_.bump();
-    if (!c_.group(Delimiter::Bracket)) return fail_expected("`[`");
+    if (!c_.group(Delimiter::Bracket)) return fail_expected_tokens({"!", "["});
     const Cursor::Bounds outer = c_.enter();
     if (!parse_attr_body()) return false;
     c_.leave_partly_read(outer, leftover_);

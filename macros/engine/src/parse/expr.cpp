@@ -96,10 +96,11 @@ bool Grammar::parse_assoc_rest(Bound min, Restrictions r, std::uint32_t first, E
     if (op == nullptr || min.stops(op->prec)) return true;
     const SpanId op_span = c_.span();
     if (op->kind == OpKind::Misspelled) {
-      return fail("unexpected token: `" + std::string(op->spelling) + "`");
+      return fail(messages::fill(messages::kUnexpectedTokenNamed, {quoted(op->spelling)}));
     }
     if (lhs.has_let && op->kind != OpKind::LazyAnd) {
-      return fail("`let` expressions can only be chained with `&&`");
+      return fail(std::string(op->kind == OpKind::LazyOr ? messages::kLetChainOr
+                                                         : messages::kLetNotAllowed));
     }
     c_.bump(op->kind == OpKind::Cast ? 1 : op->spelling.size());
     if (op->kind == OpKind::Compare && lhs.shape == Shape::Comparison) {
@@ -110,16 +111,7 @@ bool Grammar::parse_assoc_rest(Bound min, Restrictions r, std::uint32_t first, E
       if (!parse_type_no_plus()) return explain_cast_generics(type_first);
       // rustc refuses a postfix operator on a cast even where an outer rule
       // could take it: `|x| x as u8 (1)` is not a call of the closure.
-      const Op next = c_.op();
-      if (next == "." || next == "?" || c_.group(Delimiter::Parenthesis) ||
-          c_.group(Delimiter::Bracket)) {
-        return fail("casts cannot be followed by " +
-                    std::string(next == "."                        ? "a method call or field access"
-                                : next == "?"                      ? "`?`"
-                                : c_.group(Delimiter::Parenthesis) ? "a function call"
-                                                                   : "indexing") +
-                    "; put the cast in parentheses");
-      }
+      if (!explain_cast_postfix()) return false;
       lhs = Expr{add_other(first), Shape::Plain, false};
       continue;
     }
@@ -136,11 +128,31 @@ bool Grammar::parse_assoc_rest(Bound min, Restrictions r, std::uint32_t first, E
     if (!parse_assoc(rhs_min, rhs_r, rhs_first, rhs)) return false;
     Shape shape = Shape::Plain;
     if (op->kind == OpKind::Compare) shape = Shape::Comparison;
-    if (op->kind == OpKind::LazyAnd || op->kind == OpKind::LazyOr) shape = Shape::LazyBool;
+    if (op->kind == OpKind::LazyAnd) shape = Shape::LazyAnd;
+    if (op->kind == OpKind::LazyOr) shape = Shape::LazyOr;
     if (assign) shape = Shape::Assign;
     const bool has_let = op->kind == OpKind::LazyAnd && (lhs.has_let || rhs.has_let);
     lhs = Expr{add_other(first), shape, has_let};
   }
+}
+
+// After a cast: rustc refuses a postfix operator on it even where an outer
+// rule could take it (`|x| x as u8 (1)` is not a call of the closure).
+bool Grammar::explain_cast_postfix() {
+  std::string_view what;
+  if (c_.op() == ".") {
+    what = at_path_ident(c_, 1) && c_.group(Delimiter::Parenthesis, 2) ? messages::kCastMethodCall
+                                                                       : messages::kCastFieldAccess;
+  } else if (c_.op() == "?") {
+    return fail(messages::fill(messages::kCastFollowedBy, {quoted("?")}));
+  } else if (c_.group(Delimiter::Parenthesis)) {
+    what = messages::kCastFunctionCall;
+  } else if (c_.group(Delimiter::Bracket)) {
+    what = messages::kCastIndexing;
+  } else {
+    return true;
+  }
+  return fail(messages::fill(messages::kCastFollowedBy, {what}));
 }
 
 // After a failed cast type: `x as u8 < y` fails because rustc reads the `<`
@@ -156,8 +168,9 @@ bool Grammar::explain_cast_generics(std::uint32_t type_first) {
   const Op op = scan.op();
   if (type_name.empty() || (op != "<" && op != "<<")) return false;
   const SpanId at = scan.span();
-  error_ = Error{"`" + op.str() + "` is interpreted as a start of generic arguments for `" +
-                     type_name + "`, not " + (op == "<" ? "a comparison" : "a shift"),
+  error_ = Error{messages::fill(op == "<" ? messages::kGenericArgsNotComparison
+                                          : messages::kGenericArgsNotShift,
+                                {quoted(op.str()), type_name}),
                  at, at};
   return false;
 }
@@ -188,10 +201,9 @@ bool Grammar::parse_prefix_range(Restrictions r, std::uint32_t first, Expr& out)
   const Op op = c_.op();
   const SpanId op_span = c_.span();
   if (first != c_.pos()) {
-    return fail_at("attributes are not allowed on range expressions starting with `..`",
-                   tree_span(c_.stream(), first), op_span);
+    return fail_at(std::string(messages::kRangeAttributes), tree_span(c_.stream(), first), op_span);
   }
-  if (op == "...") return fail("unexpected token: `...`");
+  if (op == "...") return fail(messages::fill(messages::kUnexpectedTokenNamed, {quoted("...")}));
   c_.bump(op.size());
   if (at_range_rhs(r)) {
     const std::uint32_t rhs_first = c_.pos();
@@ -326,7 +338,7 @@ bool Grammar::parse_dot_suffix(std::uint32_t first, Expr& e) {
     // rustc refuses exactly `.await()`: a call of the awaited value with
     // arguments is a call like any other.
     if (c_.group(Delimiter::Parenthesis) && c_.stream().tokens[c_.pos()].partner == c_.pos() + 1) {
-      return fail("`await` is not a method: write `.await`");
+      return fail(std::string(messages::kIncorrectAwait));
     }
     e.node = add_other(first);
     return true;
@@ -337,15 +349,15 @@ bool Grammar::parse_dot_suffix(std::uint32_t first, Expr& e) {
     c_.bump();
     if (c_.spells("::")) {
       c_.bump(2);
-      if (!c_.punct('<')) return fail_expected("`<`");
+      if (!c_.punct('<')) return fail_expected_tokens({"<"});
       if (!parse_generic_args()) return false;
-      if (!c_.group(Delimiter::Parenthesis)) return fail_expected("`(`");
+      if (!c_.group(Delimiter::Parenthesis)) return fail(std::string(messages::kFieldGenericArgs));
     }
     if (c_.group(Delimiter::Parenthesis) && !parse_call_args()) return false;
     e.node = add_other(first);
     return true;
   }
-  if (!c_.literal()) return fail_expected("a field name or tuple index after `.`");
+  if (!c_.literal()) return fail_expected(messages::kWhatIdentifier);
   // The lexer reads `x.0.1` as `x`, `.`, `0.1`: one float token holding two
   // tuple indices, which rustc splits the same way. `x.0.` keeps its dot in
   // the literal, and a field follows it. rustc's parser takes any number
@@ -354,9 +366,8 @@ bool Grammar::parse_dot_suffix(std::uint32_t first, Expr& e) {
     const std::string_view text = c_.text();
     const LiteralValue literal = decode_literal(text);
     const bool number = literal.kind == LiteralKind::Integer || literal.kind == LiteralKind::Float;
-    if (!number || !literal.suffix.empty()) {
-      return fail("invalid tuple index `" + std::string(text) + "`");
-    }
+    if (!number) return fail(messages::fill(messages::kUnexpectedTokenNamed, {quoted(text)}));
+    if (!literal.suffix.empty()) return fail(std::string(messages::kTupleIndexSuffix));
     c_.bump();
     e.node = add_other(first);
     const bool trailing_dot = !text.empty() && text.back() == '.';

@@ -87,7 +87,7 @@ bool Grammar::parse_path_start_expr(Restrictions r, std::uint32_t first, Expr& o
     return false;
   }
   if (c_.op() == "!") {
-    if (qualified) return fail("macros cannot use qualified paths");
+    if (qualified) return fail(std::string(messages::kMacroQualifiedPath));
     c_.bump();
     if (!parse_macro_args()) return false;
     out = Expr{add_other(first), Shape::Plain, false};
@@ -111,8 +111,8 @@ bool Grammar::parse_struct_literal_body() {
       if (c_.at_end()) break;  // `S { .. }`: the fields' default values
       Expr base;
       if (!parse_expr(base)) return false;
-      if (c_.punct(',')) return fail("cannot use a comma after the base struct");
-      if (!c_.at_end()) return fail_expected("`}`");
+      if (c_.punct(',')) return fail(std::string(messages::kCommaAfterBaseStruct));
+      if (!c_.at_end()) return fail_expected_tokens({"}"});
       break;
     }
     if (!parse_struct_literal_field()) return false;
@@ -133,9 +133,9 @@ bool Grammar::parse_struct_literal_field() {
   }
   const bool numeric =
       c_.literal() && c_.text().find_first_not_of("0123456789") == std::string_view::npos;
-  if (!at_plain_ident(c_) && !numeric) return fail_expected("a field name");
+  if (!at_plain_ident(c_) && !numeric) return fail_expected(messages::kWhatIdentifier);
   c_.bump();
-  if (!c_.eat_op(":")) return fail_expected("`:`");
+  if (!c_.eat_op(":")) return fail_expected_tokens({":"});
   Expr value;
   return parse_expr(value);
 }
@@ -234,12 +234,12 @@ bool Grammar::parse_closure(Restrictions r, std::uint32_t first, Expr& out) {
     c_.bump();
     if (!parse_closure_params()) return false;
   } else {
-    return fail_expected("`|`");
+    return fail_expected_tokens({"|", "||"});
   }
   if (c_.eat_spelled("->")) {
     if (!parse_type()) return false;
     // An explicit return type needs a block body.
-    if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+    if (!c_.group(Delimiter::Brace)) return fail_expected_tokens({"{"});
     if (!parse_block()) return false;
   } else {
     Expr body;
@@ -259,7 +259,7 @@ bool Grammar::parse_closure_params() {
       if (!parse_type()) return false;
     }
     if (c_.punct('|')) continue;
-    if (!c_.eat_punct(',')) return fail_expected("`,` or `|`");
+    if (!c_.eat_punct(',')) return fail_expected_tokens({",", "|"});
   }
 }
 
@@ -268,7 +268,7 @@ bool Grammar::parse_closure_params() {
 bool Grammar::parse_builtin(std::uint32_t first, Expr& out) {
   c_.bump(2);  // `builtin` `#`
   if (!expect_ident()) return false;
-  if (!c_.group(Delimiter::Parenthesis)) return fail_expected("`(`");
+  if (!c_.group(Delimiter::Parenthesis)) return fail_expected_tokens({"("});
   c_.bump();
   out = Expr{add_other(first), Shape::Plain, false};
   return true;
@@ -291,7 +291,7 @@ bool Grammar::at_closure_qualifiers(std::size_t ahead) const {
 bool Grammar::parse_macro_args() {
   if (!c_.group(Delimiter::Parenthesis) && !c_.group(Delimiter::Bracket) &&
       !c_.group(Delimiter::Brace)) {
-    return fail_expected("one of `(`, `[`, or `{`");
+    return fail_expected_tokens({"(", "[", "{"});
   }
   c_.bump();
   return true;
@@ -309,7 +309,7 @@ bool Grammar::parse_jump(Restrictions r, std::uint32_t first, Expr& out) {
     labeled = true;
   }
   if (is_break && labeled && c_.punct(':')) {
-    return fail("a labeled loop cannot be the value of a labeled `break`");
+    return fail(std::string(messages::kLabeledLoopInBreak));
   }
   const bool takes_value = !is_continue && can_begin_expr(c_) &&
                            !(is_break && r.no_struct && c_.group(Delimiter::Brace));

@@ -21,7 +21,7 @@ bool Grammar::parse_block_like(Restrictions r, std::uint32_t first, Expr& out) {
   if (c_.keyword("gen")) return parse_coroutine_block(1, first, out);
   if (c_.keyword("unsafe")) {
     c_.bump();
-    if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+    if (!c_.group(Delimiter::Brace)) return fail_expected_tokens({"{"});
     if (!parse_block()) return false;
     out = Expr{add_other(first), Shape::BlockLike, false};
     return true;
@@ -72,15 +72,14 @@ bool Grammar::parse_coroutine_block(std::size_t kind, std::uint32_t first, Expr&
 bool Grammar::parse_labeled(std::uint32_t first, Expr& out) {
   const std::string_view name = c_.text(1);
   if (name == "_" || name == "static") {
-    return fail("invalid label name `'" + std::string(name) + "`");
+    return fail(std::string(messages::kLabelKeyword));
   }
   c_.bump(2);
-  if (!c_.eat_op(":")) return fail_expected("`:` after the label");
+  if (!c_.eat_op(":")) return fail(std::string(messages::kLabelWithoutColon));
   if (c_.keyword("loop")) return parse_loop(first, out);
   if (c_.keyword("while")) return parse_while(first, out);
   if (c_.keyword("for") && !c_.punct('<', 1)) return parse_for(first, out);
-  if (!c_.group(Delimiter::Brace))
-    return fail_expected("`while`, `for`, `loop` or `{` after a label");
+  if (!c_.group(Delimiter::Brace)) return fail(std::string(messages::kLabelTarget));
   if (!parse_block()) return false;
   out = Expr{add_other(first), Shape::BlockLike, false};
   return true;
@@ -93,11 +92,11 @@ bool Grammar::parse_if(std::uint32_t first, Expr& out) {
   for (;;) {
     c_.bump();  // `if`
     if (!parse_cond()) return false;
-    if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+    if (!c_.group(Delimiter::Brace)) return fail_expected_tokens({"{"});
     if (!parse_block()) return false;
     if (!c_.eat_keyword("else")) break;
     if (c_.keyword("if")) continue;
-    if (!c_.group(Delimiter::Brace)) return fail_expected("`{` or `if` after `else`");
+    if (!c_.group(Delimiter::Brace)) return fail_expected_tokens({"{"});
     if (!parse_block()) return false;
     break;
   }
@@ -116,7 +115,7 @@ bool Grammar::parse_cond() {
 bool Grammar::parse_let_expr(Restrictions r, std::uint32_t first, Expr& out) {
   c_.bump();  // `let`
   if (!parse_pattern(TopAlt::Yes)) return false;
-  if (!c_.eat_op("=")) return fail_expected("`=`");
+  if (!c_.eat_op("=")) return fail_expected_tokens({"="});
   const std::uint32_t scrutinee_first = c_.pos();
   if (!parse_outer_attrs()) return false;
   Expr scrutinee;
@@ -140,7 +139,7 @@ bool Grammar::parse_match(std::uint32_t first, Expr& out) {
 
 // `{ #![attr] P if g => a, Q => {} }` after `match x` or `x.match`
 bool Grammar::parse_match_body() {
-  if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+  if (!c_.group(Delimiter::Brace)) return fail_expected_tokens({"{"});
   const Cursor::Bounds outer = c_.enter();
   if (!parse_inner_attrs()) return false;
   bool more = !c_.at_end();
@@ -164,7 +163,7 @@ bool Grammar::parse_match_arm(bool& more) {
     Expr guard;
     if (!parse_expr_res(Restrictions{false, false, true}, guard)) return false;
   }
-  if (!c_.eat_op("=>")) return fail_expected("one of `=>`, `if`, or `|`");
+  if (!c_.eat_op("=>")) return fail_expected_tokens({"=>", "if", "|"});
   // The body is read like a statement: a block-like body ends the arm and
   // needs no comma (`_ => {} -1 => x` is two arms).
   Expr body;
@@ -174,7 +173,7 @@ bool Grammar::parse_match_arm(bool& more) {
     more = false;
     return true;
   }
-  if (!c_.eat_punct(',') && !block_like) return fail_expected("`,` or `}` after a match arm");
+  if (!c_.eat_punct(',') && !block_like) return fail(std::string(messages::kMatchArmComma));
   more = !c_.at_end();
   return true;
 }
@@ -183,7 +182,7 @@ bool Grammar::parse_match_arm(bool& more) {
 bool Grammar::parse_while(std::uint32_t first, Expr& out) {
   c_.bump();  // `while`
   if (!parse_cond()) return false;
-  if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+  if (!c_.group(Delimiter::Brace)) return fail_expected_tokens({"{"});
   if (!parse_block()) return false;
   out = Expr{add_other(first), Shape::BlockLike, false};
   return true;
@@ -206,10 +205,10 @@ bool Grammar::parse_for(std::uint32_t first, Expr& out) {
   c_.bump();  // `for`
   if (c_.keyword("await")) c_.bump();
   if (!parse_pattern(TopAlt::Yes)) return false;
-  if (!expect_keyword("in")) return false;
+  if (!c_.eat_keyword("in")) return fail(std::string(messages::kMissingIn));
   Expr iterable;
   if (!parse_expr_res(Restrictions{true, false, false}, iterable)) return false;
-  if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+  if (!c_.group(Delimiter::Brace)) return fail_expected_tokens({"{"});
   if (!parse_block()) return false;
   out = Expr{add_other(first), Shape::BlockLike, false};
   return true;
@@ -218,7 +217,7 @@ bool Grammar::parse_for(std::uint32_t first, Expr& out) {
 // `loop {}`
 bool Grammar::parse_loop(std::uint32_t first, Expr& out) {
   c_.bump();  // `loop`
-  if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+  if (!c_.group(Delimiter::Brace)) return fail_expected_tokens({"{"});
   if (!parse_block()) return false;
   out = Expr{add_other(first), Shape::BlockLike, false};
   return true;

@@ -29,7 +29,7 @@ bool Grammar::parse_generic_params() {
     if (eat_generic_close()) return true;
     if (!parse_generic_param()) return false;
     if (eat_generic_close()) return true;
-    if (!c_.eat_punct(',')) return fail_expected("`,` or `>`");
+    if (!c_.eat_punct(',')) return fail_expected_tokens({",", ">"});
   }
 }
 
@@ -48,12 +48,12 @@ bool Grammar::parse_generic_param() {
   }
   if (c_.eat_keyword("const")) {
     if (!expect_ident()) return false;
-    if (!c_.eat_op(":")) return fail_expected("`:` and the parameter's type");
+    if (!c_.eat_op(":")) return fail_expected_tokens({":"});
     if (!parse_type()) return false;
     if (c_.eat_op("=")) return parse_generic_arg();
     return true;
   }
-  if (!at_plain_ident(c_)) return fail_expected("generic parameter");
+  if (!at_plain_ident(c_)) return fail_expected(messages::kWhatGenericParameter);
   c_.bump();
   if (c_.eat_op(":") && !parse_bounds(true)) return false;
   if (c_.eat_op("=")) return parse_type();
@@ -68,7 +68,7 @@ bool Grammar::parse_where_clause() {
     if (!parse_outer_attrs()) return false;
     if (c_.lifetime()) {
       c_.bump(2);
-      if (!c_.eat_op(":")) return fail_expected("`:`");
+      if (!c_.eat_op(":")) return fail_expected_tokens({":"});
       while (c_.lifetime()) {
         c_.bump(2);
         if (!c_.eat_punct('+')) break;
@@ -80,7 +80,7 @@ bool Grammar::parse_where_clause() {
       if (c_.eat_op("=")) {
         if (!parse_type()) return false;
       } else {
-        if (!c_.eat_op(":")) return fail_expected("`:`");
+        if (!c_.eat_op(":")) return fail_expected_tokens({":"});
         if (!parse_bounds(true)) return false;
       }
     } else {
@@ -126,10 +126,10 @@ bool Grammar::parse_bound() {
       } else if (at_path_ident(c_)) {
         c_.bump();
       } else {
-        return fail_expected("a lifetime or type parameter");
+        return fail_expected(messages::kWhatLifetimeOrTypeParameter);
       }
       if (eat_generic_close()) return true;
-      if (!c_.eat_punct(',')) return fail_expected("`,` or `>`");
+      if (!c_.eat_punct(',')) return fail_expected_tokens({",", ">"});
     }
   }
   if (c_.keyword("for") && !parse_for_lifetimes()) return false;
@@ -146,7 +146,7 @@ bool Grammar::parse_bound_modifiers() {
   } else if (c_.group(Delimiter::Bracket)) {
     const Cursor::Bounds outer = c_.enter();
     if (!expect_keyword("const")) return false;
-    if (!c_.at_end()) return fail_expected("`]`");
+    if (!c_.at_end()) return fail_expected_tokens({"]"});
     c_.leave(outer);
   } else {
     c_.eat_keyword("const");
@@ -159,7 +159,7 @@ bool Grammar::parse_bound_modifiers() {
 // `for<'a, 'b>`, and (unstable) `for<T>`: a binder's generic parameters
 bool Grammar::parse_for_lifetimes() {
   c_.bump();  // `for`
-  if (!c_.punct('<')) return fail_expected("`<`");
+  if (!c_.punct('<')) return fail_expected_tokens({"<"});
   return parse_generic_params();
 }
 

@@ -1,7 +1,9 @@
 #include "parse/grammar.h"
 
+#include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "parse/token_set.h"
 #include "zuk/macros/messages.h"
@@ -34,25 +36,47 @@ bool Grammar::fail_at(std::string message, SpanId start, SpanId end) {
 }
 
 bool Grammar::fail_expected(std::string_view what) {
-  std::string message = c_.at_end() ? "unexpected end of input, expected " : "expected ";
-  message += what;
-  return fail(std::move(message));
+  return fail(
+      messages::fill(c_.at_end() ? messages::kUnexpectedEndExpected : messages::kExpected, {what}));
+}
+
+std::string quoted(std::string_view token) {
+  std::string text = "`";
+  text += token;
+  text += '`';
+  return text;
+}
+
+std::string token_list(std::initializer_list<std::string_view> tokens) {
+  std::vector<std::string> quotes;
+  for (const std::string_view token : tokens) quotes.push_back(quoted(token));
+  if (quotes.size() == 1) return quotes.front();
+  if (quotes.size() == 2) return messages::fill(messages::kTokenPair, {quotes[0], quotes[1]});
+  std::string head;
+  for (std::size_t i = 0; i + 1 < quotes.size(); ++i) {
+    if (i > 0) head += ", ";
+    head += quotes[i];
+  }
+  return messages::fill(messages::kTokenOneOf, {head, quotes.back()});
+}
+
+bool Grammar::fail_expected_tokens(std::initializer_list<std::string_view> tokens) {
+  return fail_expected(token_list(tokens));
 }
 
 bool Grammar::expect_punct(char ch) {
   if (c_.eat_punct(ch)) return true;
-  const char quoted[] = {'`', ch, '`', 0};
-  return fail_expected(quoted);
+  return fail_expected_tokens({std::string_view(&ch, 1)});
 }
 
 bool Grammar::expect_op(Op op) {
   if (c_.eat_op(op)) return true;
-  return fail_expected("`" + op.str() + "`");
+  return fail_expected_tokens({op.str()});
 }
 
 bool Grammar::expect_keyword(std::string_view word) {
   if (c_.eat_keyword(word)) return true;
-  return fail_expected("`" + std::string(word) + "`");
+  return fail_expected_tokens({word});
 }
 
 bool Grammar::expect_ident() {
@@ -60,7 +84,7 @@ bool Grammar::expect_ident() {
     c_.bump();
     return true;
   }
-  return fail_expected("identifier");
+  return fail_expected(messages::kWhatIdentifier);
 }
 
 bool Grammar::too_deep() {

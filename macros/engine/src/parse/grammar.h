@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,8 +44,9 @@ enum class Shape : std::uint8_t {
   BlockLike,   // `{}` `if` `match` loops, `unsafe {}`, `const {}`: needs no `;`
   Comparison,  // unparenthesised `a < b`: cannot be chained
   Range,
-  Let,       // `let P = e` inside a condition
-  LazyBool,  // `a && b`, `a || b`
+  Let,      // `let P = e` inside a condition
+  LazyAnd,  // `a && b`
+  LazyOr,   // `a || b`
   Assign,
 };
 
@@ -117,6 +119,8 @@ class Grammar {
   // "expected X" at the next token, "unexpected end of input, expected X" at
   // the end of the group.
   bool fail_expected(std::string_view what);
+  // The same for tokens: "`)`", "`a` or `b`", "one of `a`, `b`, or `c`".
+  bool fail_expected_tokens(std::initializer_list<std::string_view> tokens);
   bool expect_punct(char ch);
   bool expect_op(Op op);
   bool expect_keyword(std::string_view word);
@@ -135,6 +139,7 @@ class Grammar {
   bool parse_assoc_scoped(Bound min, Restrictions r, std::uint32_t first, Expr& out);
   bool parse_assoc_rest(Bound min, Restrictions r, std::uint32_t first, Expr& lhs);
   bool explain_cast_generics(std::uint32_t type_first);
+  bool explain_cast_postfix();
   bool parse_range_rest(const BinaryOp& op, SpanId op_span, Restrictions r, std::uint32_t first,
                         Expr& lhs);
   bool parse_prefix_range(Restrictions r, std::uint32_t first, Expr& out);
@@ -192,6 +197,7 @@ class Grammar {
 
   // --- items (item.cpp, item_body.cpp) ---
   bool parse_item(ItemContext context);
+  bool fail_no_item(bool has_vis, ItemContext context);
   bool parse_visibility();
   bool parse_fn();
   bool parse_fn_params();
@@ -216,6 +222,7 @@ class Grammar {
   bool parse_extern();
   bool parse_macro_rules();
   bool parse_item_macro();
+  bool parse_item_macro_args();
   bool parse_macro_item();
   bool parse_delegation();
   bool parse_field_default();
@@ -291,6 +298,10 @@ class Grammar {
   // Element ids of arrays being read; nested arrays stack on top.
   std::vector<NodeId> scratch_;
 };
+
+// "`token`", and a list of tokens as messages name them.
+[[nodiscard]] std::string quoted(std::string_view token);
+[[nodiscard]] std::string token_list(std::initializer_list<std::string_view> tokens);
 
 // One nesting level of a recursive rule, for the lifetime of the guard.
 class Nesting {

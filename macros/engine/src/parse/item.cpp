@@ -36,7 +36,7 @@ bool Grammar::parse_item(ItemContext context) {
   if (!parse_visibility()) return false;
   if (!c_.ident() || c_.peek()->raw) {
     if (!has_vis && (at_path_ident(c_) || c_.spells("::"))) return parse_item_macro();
-    return fail_expected("an item");
+    return fail_no_item(has_vis, context);
   }
   const std::string_view word = c_.text();
   const bool safe = word == "safe" && context == ItemContext::Extern;
@@ -53,12 +53,14 @@ bool Grammar::parse_item(ItemContext context) {
   const bool auto_trait = word == "auto" && c_.keyword("trait", 1);
   if (!is_reserved_word(word, c_.edition()) && word != "union" && word != "macro_rules" && !safe &&
       !auto_trait) {
-    if (has_vis) return fail_expected("an item after the visibility");
+    if (has_vis) return fail_no_item(has_vis, context);
     return parse_item_macro();
   }
   if (!is_item_in_context(word, context) && !(context == ItemContext::Free)) {
     if (at_path_ident(c_) && !has_vis) return parse_item_macro();
-    return fail("`" + std::string(word) + "` items are not allowed here");
+    return fail(messages::fill(
+        context == ItemContext::Extern ? messages::kNotInExtern : messages::kNotInTraitOrImpl,
+        {word}));
   }
   if (word == "use") return parse_use();
   if (word == "struct") return parse_struct();
@@ -78,7 +80,7 @@ bool Grammar::parse_item(ItemContext context) {
   if (word == "type") return parse_type_alias();
   if (word == "static") return parse_static_item();
   if (word == "macro_rules") {
-    if (has_vis) return fail("`macro_rules!` cannot have a visibility");
+    if (has_vis) return fail(std::string(messages::kMacroRulesVisibility));
     return parse_macro_rules();
   }
   if (word == "macro") return parse_macro_item();
@@ -120,7 +122,15 @@ bool Grammar::parse_item(ItemContext context) {
   if (at_fn_start()) return parse_fn();
   if (word == "const") return parse_const_item();
   if (word == "safe") return parse_item_macro();
-  return fail_expected("an item");
+  return fail_no_item(has_vis, context);
+}
+
+// Where an item is due and none stands: after a visibility, in a trait, impl
+// or extern block, or anywhere else.
+bool Grammar::fail_no_item(bool has_vis, ItemContext context) {
+  if (has_vis) return fail(std::string(messages::kVisibilityWithoutItem));
+  if (context != ItemContext::Free) return fail(std::string(messages::kNonItemInItemList));
+  return fail_expected(messages::kWhatItem);
 }
 
 // `pub`, `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in a::b)`; nothing
@@ -144,7 +154,7 @@ bool Grammar::parse_visibility() {
   const Cursor::Bounds outer = c_.enter();
   c_.bump();
   if (in_path && !parse_path(PathStyle::Mod)) return false;
-  if (!c_.at_end()) return fail_expected("`)`");
+  if (!c_.at_end()) return fail_expected_tokens({")"});
   c_.leave(outer);
   return true;
 }

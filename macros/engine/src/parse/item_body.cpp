@@ -19,7 +19,7 @@ bool Grammar::parse_fn() {
   if (!expect_keyword("fn")) return false;
   if (!expect_ident()) return false;
   if (!parse_generic_params()) return false;
-  if (!c_.group(Delimiter::Parenthesis)) return fail_expected("`(`");
+  if (!c_.group(Delimiter::Parenthesis)) return fail_expected_tokens({"("});
   if (!parse_fn_params()) return false;
   if (!parse_ret_type()) return false;
   if (!parse_where_clause()) return false;
@@ -32,7 +32,7 @@ bool Grammar::parse_abi() {
   if (!c_.literal()) return true;
   const std::string_view text = c_.text();
   if (text.empty() || (text.front() != '"' && text.front() != 'r')) {
-    return fail("an ABI must be a string literal");
+    return fail(std::string(messages::kNonStringAbi));
   }
   c_.bump();
   return true;
@@ -65,7 +65,7 @@ bool Grammar::parse_fn_param(bool first) {
     return true;
   }
   if (!parse_pattern_no_alt()) return false;
-  if (!c_.eat_op(":")) return fail_expected("`:` and a parameter type");
+  if (!c_.eat_op(":")) return fail_expected_tokens({":", "@", "|"});
   if (c_.op() == "...") {
     c_.bump(3);
     return true;
@@ -120,7 +120,7 @@ bool Grammar::parse_struct() {
     return expect_punct(';');
   }
   if (c_.group(Delimiter::Brace)) return parse_named_fields();
-  return fail_expected("`;`, `{`, or `(`");
+  return fail_expected_tokens({";", "{", "("});
 }
 
 // `union U<T> { a: T, b: u8 }`
@@ -138,7 +138,7 @@ bool Grammar::parse_enum() {
   if (!expect_ident()) return false;
   if (!parse_generic_params()) return false;
   if (!parse_where_clause()) return false;
-  if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+  if (!c_.group(Delimiter::Brace)) return fail_expected_tokens({"{"});
   const Cursor::Bounds outer = c_.enter();
   while (!c_.at_end()) {
     if (!parse_outer_attrs()) return false;
@@ -162,14 +162,14 @@ bool Grammar::parse_enum() {
 
 // `{ #[attr] pub a: u8, b: T }`
 bool Grammar::parse_named_fields() {
-  if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+  if (!c_.group(Delimiter::Brace)) return fail_expected_tokens({"{"});
   const Cursor::Bounds outer = c_.enter();
   while (!c_.at_end()) {
     if (!parse_outer_attrs()) return false;
     if (!parse_visibility()) return false;
     c_.eat_keyword("unsafe");  // an unsafe field
     if (!expect_ident()) return false;
-    if (!c_.eat_op(":")) return fail_expected("`:`");
+    if (!c_.eat_op(":")) return fail_expected_tokens({":"});
     if (!parse_type()) return false;
     if (!parse_field_default()) return false;
     if (c_.at_end()) break;
@@ -245,7 +245,7 @@ bool Grammar::parse_impl() {
       return false;
     }
   } else if (negative) {
-    return fail_expected("`for`");
+    return fail_expected_tokens({"for"});
   }
   if (!parse_where_clause()) return false;
   return parse_items_in_braces(ItemContext::Impl);
@@ -261,7 +261,7 @@ bool Grammar::parse_mod() {
 
 // `{ #![attr] #[attr] item ... }` of a module, trait, impl or extern block
 bool Grammar::parse_items_in_braces(ItemContext context) {
-  if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+  if (!c_.group(Delimiter::Brace)) return fail_expected_tokens({"{"});
   const Cursor::Bounds outer = c_.enter();
   if (!parse_inner_attrs()) return false;
   while (!c_.at_end()) {
@@ -296,7 +296,7 @@ bool Grammar::parse_use_tree() {
   };
   if (c_.eat_punct('*')) return true;
   if (c_.group(Delimiter::Brace)) return parse_list();
-  if (!at_path_ident(c_)) return fail_expected("identifier");
+  if (!at_path_ident(c_)) return fail_expected(messages::kWhatIdentifier);
   c_.bump();
   while (c_.spells("::")) {
     if (c_.punct('*', 2)) {
@@ -309,7 +309,7 @@ bool Grammar::parse_use_tree() {
     }
     if (!at_path_ident(c_, 2)) {
       c_.bump(2);
-      return fail_expected("identifier, `*`, or `{`");
+      return fail_expected(messages::kWhatIdentifier);
     }
     c_.bump(3);
   }
@@ -322,7 +322,7 @@ bool Grammar::parse_const_item() {
   c_.bump();  // `const`
   if (!c_.eat_keyword("_") && !expect_ident()) return false;
   if (!parse_generic_params()) return false;  // `const N<T>: u8 = 1;`
-  return parse_typed_value("`:` and the constant's type");
+  return parse_typed_value(messages::kMissingConstType);
 }
 
 // `static mut X: u8 = 1;` (`unsafe`/`safe` already read in extern blocks)
@@ -330,13 +330,13 @@ bool Grammar::parse_static_item() {
   c_.bump();  // `static`
   c_.eat_keyword("mut");
   if (!expect_ident()) return false;
-  return parse_typed_value("`:` and the static's type");
+  return parse_typed_value(messages::kMissingStaticType);
 }
 
-// `: u8 = 1;` or `: u8;`, the tail of a `const` or `static` item; `expected`
-// names what is missing when the `:` is.
-bool Grammar::parse_typed_value(std::string_view expected) {
-  if (!c_.eat_op(":")) return fail_expected(expected);
+// `: u8 = 1;` or `: u8;`, the tail of a `const` or `static` item; `missing`
+// reports a missing `:` and type.
+bool Grammar::parse_typed_value(std::string_view missing) {
+  if (!c_.eat_op(":")) return fail(std::string(missing));
   if (!parse_type()) return false;
   if (c_.eat_op("=")) {
     Expr value;
@@ -370,9 +370,16 @@ bool Grammar::parse_extern() {
 bool Grammar::parse_macro_rules() {
   c_.bump(2);  // `macro_rules` `!`
   if (!expect_ident()) return false;
+  return parse_item_macro_args();
+}
+
+// `{ .. }`, or `(..);` and `[..];`: the arguments of a macro called as an
+// item
+bool Grammar::parse_item_macro_args() {
   const bool braces = c_.group(Delimiter::Brace);
   if (!parse_macro_args()) return false;
-  return braces || expect_punct(';');
+  if (braces || c_.eat_punct(';')) return true;
+  return fail(std::string(messages::kMacroItemDelimiter));
 }
 
 // `macro m($x:expr) { .. }`, `macro m { .. }`
@@ -380,7 +387,7 @@ bool Grammar::parse_macro_item() {
   c_.bump();  // `macro`
   if (!expect_ident()) return false;
   if (c_.group(Delimiter::Parenthesis)) c_.bump();
-  if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+  if (!c_.group(Delimiter::Brace)) return fail_expected_tokens({"{"});
   c_.bump();
   return true;
 }
@@ -396,10 +403,8 @@ bool Grammar::parse_delegation() {
 // `a::m! { .. }`, `m!(..);`
 bool Grammar::parse_item_macro() {
   if (!parse_path(PathStyle::Mod)) return false;
-  if (!c_.eat_op("!")) return fail_expected("`!` or an item");
-  const bool braces = c_.group(Delimiter::Brace);
-  if (!parse_macro_args()) return false;
-  return braces || expect_punct(';');
+  if (!c_.eat_op("!")) return fail_expected_tokens({"!"});
+  return parse_item_macro_args();
 }
 
 }  // namespace zuk::internal

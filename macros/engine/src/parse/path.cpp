@@ -27,7 +27,7 @@ bool Grammar::parse_path(PathStyle style) {
     if (!c_.spells("::")) return true;
     if (!at_path_ident(c_, 2)) {
       c_.bump(2);
-      return fail_expected("identifier");
+      return fail_expected(messages::kWhatIdentifier);
     }
     c_.bump(2);
   }
@@ -35,7 +35,7 @@ bool Grammar::parse_path(PathStyle style) {
 
 // `name`, `name::<T>` (expressions), `Name<T>`, `Fn(A) -> B` (types)
 bool Grammar::parse_path_segment(PathStyle style) {
-  if (!at_path_ident(c_)) return fail_expected("identifier");
+  if (!at_path_ident(c_)) return fail_expected(messages::kWhatIdentifier);
   c_.bump();
   if (style == PathStyle::Mod) return true;
   if (c_.spells("::") && c_.punct('<', 2)) {
@@ -62,8 +62,8 @@ bool Grammar::parse_qualified_path(PathStyle style) {
   c_.bump();  // one `<`
   if (!parse_type()) return false;
   if (c_.eat_keyword("as") && !parse_path(PathStyle::Type)) return false;
-  if (!eat_generic_close()) return fail_expected("`>`");
-  if (!c_.spells("::")) return fail_expected("`::`");
+  if (!eat_generic_close()) return fail_expected_tokens({">"});
+  if (!c_.spells("::")) return fail_expected_tokens({"::"});
   return parse_path(style);
 }
 
@@ -75,7 +75,7 @@ bool Grammar::parse_generic_args() {
     if (eat_generic_close()) return true;
     if (!parse_generic_arg()) return false;
     if (eat_generic_close()) return true;
-    if (!c_.eat_punct(',')) return fail_expected("`,` or `>`");
+    if (!c_.eat_punct(',')) return fail_expected_tokens({",", ">"});
   }
 }
 

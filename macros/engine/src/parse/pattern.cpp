@@ -62,7 +62,7 @@ bool Grammar::parse_pattern_no_alt(PatShape& shape) {
   if (too_deep()) return false;
   shape = PatShape::Plain;
   const Token* token = c_.peek();
-  if (token == nullptr) return fail_expected("pattern");
+  if (token == nullptr) return fail_expected(messages::kWhatPattern);
   const Op op = c_.op();
   if (op == "&" || op == "&&") return parse_ref_pattern();
   if (token->kind == TokenKind::Open) return parse_group_pattern(shape);
@@ -120,7 +120,7 @@ bool Grammar::parse_group_pattern(PatShape& shape) {
     case Delimiter::Brace:
       break;
   }
-  return fail_expected("pattern");
+  return fail_expected(messages::kWhatPattern);
 }
 
 // `..` (the rest pattern), `..9`, `..=9`
@@ -134,9 +134,7 @@ bool Grammar::parse_prefix_range_pattern(PatShape& shape) {
 
 // `1`, `-1`, `'a'..='z'`
 bool Grammar::parse_literal_pattern(PatShape& shape) {
-  if (c_.eat_punct('-') && !c_.literal()) {
-    return fail_expected("a literal after `-` in a pattern");
-  }
+  if (c_.eat_punct('-') && !c_.literal()) return fail_expected(messages::kWhatPattern);
   c_.bump();
   return parse_pattern_range_rest(shape);
 }
@@ -147,7 +145,10 @@ bool Grammar::parse_binding_pattern() {
   c_.bump();
   if (word == "mut" && c_.eat_keyword("ref")) c_.eat_keyword("mut");
   if (word == "ref") c_.eat_keyword("mut");
-  if (!at_plain_ident(c_)) return fail_expected("identifier after `" + std::string(word) + "`");
+  if (!at_plain_ident(c_)) {
+    if (word == "mut" && c_.any_group()) return fail(std::string(messages::kMutOnEachBinding));
+    return fail_expected(messages::kWhatIdentifier);
+  }
   c_.bump();
   if (c_.eat_punct('@')) return parse_pattern_no_alt();
   return true;
@@ -157,7 +158,8 @@ bool Grammar::parse_binding_pattern() {
 // `A::MIN..=0`
 bool Grammar::parse_path_pattern(PatShape& shape) {
   const bool qualified = c_.op() == "<" || c_.op() == "<<";
-  if (!qualified && !at_path_ident(c_) && !c_.spells("::")) return fail_expected("pattern");
+  if (!qualified && !at_path_ident(c_) && !c_.spells("::"))
+    return fail_expected(messages::kWhatPattern);
   // `x` and `x @ p` bind; a path, or a name followed by what continues a
   // path, refers to something.
   const Op next = c_.op(1);
@@ -215,7 +217,7 @@ bool Grammar::parse_pattern_range_end() {
   }
   if (c_.op() == "<" || c_.op() == "<<") return parse_qualified_path(PathStyle::Expr);
   if (at_path_ident(c_) || c_.spells("::")) return parse_path(PathStyle::Expr);
-  return fail_expected("the end of the range pattern");
+  return fail(std::string(messages::kRangeWithoutEnd));
 }
 
 // `(a, b, ..)`, `[a, rest @ .., z]`, `S(x, _)`, `(x if x > 0)` (the cursor
@@ -251,7 +253,7 @@ bool Grammar::parse_struct_pattern_body() {
     if (!parse_outer_attrs()) return false;
     if (c_.op() == "..") {
       c_.bump(2);
-      if (!c_.at_end()) return fail_expected("`}` after `..`");
+      if (!c_.at_end()) return fail_expected_tokens({"}"});
       break;
     }
     if (!parse_struct_pattern_field()) return false;
@@ -284,7 +286,7 @@ bool Grammar::parse_struct_pattern_field() {
     return true;
   }
   if (modified) return expect_ident();
-  return fail_expected("a field pattern");
+  return fail_expected(messages::kWhatIdentifier);
 }
 
 }  // namespace zuk::internal

@@ -9,7 +9,7 @@ namespace zuk::internal {
 
 // `{ #![attr] let x = 1; fn f() {} x + 1 }` (the cursor is on the group)
 bool Grammar::parse_block() {
-  if (!c_.group(Delimiter::Brace)) return fail_expected("`{`");
+  if (!c_.group(Delimiter::Brace)) return fail_expected_tokens({"{"});
   const Cursor::Bounds outer = c_.enter();
   if (!parse_block_contents()) return false;
   c_.leave(outer);
@@ -39,7 +39,7 @@ bool Grammar::parse_stmt(bool& needs_separator) {
     c_.eat_keyword("super");  // `super let`
     if (!parse_let_stmt()) return false;
     // `let` needs its `;` even at the end of the block.
-    if (!c_.eat_punct(';')) return fail_expected("`;`");
+    if (!c_.eat_punct(';')) return fail_expected_tokens({";"});
     return true;
   }
   if (at_item_start()) return parse_item(ItemContext::Free);
@@ -53,7 +53,7 @@ bool Grammar::parse_stmt(bool& needs_separator) {
     if (let || at_item_start()) {
       if (let ? !parse_let_stmt() : !parse_item(ItemContext::Free)) return false;
       c_.leave_partly_read(outer, leftover_);
-      if (let && !c_.eat_punct(';')) return fail_expected("`;`");
+      if (let && !c_.eat_punct(';')) return fail_expected_tokens({";"});
       return true;
     }
     c_ = before;
@@ -88,7 +88,10 @@ bool Grammar::parse_let_stmt() {
   if (last.kind == TokenKind::Close && last.delimiter == Delimiter::Brace) {
     return fail(std::string(messages::kLetElseBrace));
   }
-  if (init.shape == Shape::LazyBool) return fail(std::string(messages::kLetElseLazyBool));
+  if (init.shape == Shape::LazyAnd || init.shape == Shape::LazyOr) {
+    return fail(messages::fill(messages::kLetElseLazyBool,
+                               {quoted(init.shape == Shape::LazyAnd ? "&&" : "||")}));
+  }
   c_.bump();  // `else`
   return parse_block();
 }
@@ -118,9 +121,6 @@ bool Grammar::parse_stmt_macro(std::uint32_t first, bool& needs_separator) {
 bool Grammar::parse_expr_stmt(std::uint32_t first, bool& needs_separator) {
   Expr e;
   if (!parse_assoc(Bound{}, Restrictions{false, true, false}, first, e)) return false;
-  if (e.shape == Shape::Assign && c_.keyword("else")) {
-    return fail("`let...else` needs `let`: an assignment cannot have an `else`");
-  }
   needs_separator = e.shape != Shape::BlockLike;
   return true;
 }

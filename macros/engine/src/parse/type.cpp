@@ -36,7 +36,7 @@ bool Grammar::parse_type_common(TypeContext context, TypeRead& read) {
   if (too_deep()) return false;
   read.path = false;
   const Token* token = c_.peek();
-  if (token == nullptr) return fail_expected("type");
+  if (token == nullptr) return fail_expected(messages::kWhatType);
   const Op op = c_.op();
   bool path = false;
   bool ok = false;
@@ -67,7 +67,7 @@ bool Grammar::parse_type_common(TypeContext context, TypeRead& read) {
   } else if (at_path_ident(c_) || c_.spells("::")) {
     ok = parse_path_type(path);
   } else {
-    return fail_expected("type");
+    return fail_expected(messages::kWhatType);
   }
   if (!ok) return false;
   read.path = path;
@@ -81,7 +81,7 @@ bool Grammar::parse_type_common(TypeContext context, TypeRead& read) {
 // group); `path`: a parenthesised path, which `+` may extend (`(Tr) + Send`).
 bool Grammar::parse_group_type(bool& path) {
   const Delimiter delimiter = c_.peek()->delimiter;
-  if (delimiter == Delimiter::Brace) return fail_expected("type");
+  if (delimiter == Delimiter::Brace) return fail_expected(messages::kWhatType);
   const Cursor::Bounds outer = c_.enter();
   if (delimiter == Delimiter::Parenthesis && c_.at_end()) {
     c_.leave(outer);  // `()`
@@ -113,7 +113,7 @@ bool Grammar::parse_group_type(bool& path) {
 bool Grammar::parse_raw_pointer_type() {
   c_.bump();  // `*`
   if (!c_.eat_keyword("const") && !c_.eat_keyword("mut")) {
-    return fail_expected("`mut` or `const` keyword in raw pointer type");
+    return fail(std::string(messages::kRawPointerQualifier));
   }
   return parse_type_no_plus();
 }
@@ -136,6 +136,7 @@ bool Grammar::parse_reference_type() {
 // `dyn + A`.
 bool Grammar::parse_impl_or_dyn_type(bool allow_plus) {
   c_.bump();
+  if (c_.op() == "+") return fail(std::string(messages::kPlusAfterNonPath));  // `dyn + A`
   if (!can_begin_bound(c_)) return true;
   if (!parse_bound()) return false;
   bool more = false;
@@ -192,7 +193,7 @@ bool Grammar::parse_fn_pointer_type(bool colon_is_arrow) {
   c_.eat_keyword("unsafe");
   if (c_.eat_keyword("extern") && !parse_abi()) return false;
   if (!expect_keyword("fn")) return false;
-  if (!c_.group(Delimiter::Parenthesis)) return fail_expected("`(`");
+  if (!c_.group(Delimiter::Parenthesis)) return fail_expected_tokens({"("});
   const Cursor::Bounds outer = c_.enter();
   while (!c_.at_end()) {
     if (!parse_outer_attrs()) return false;

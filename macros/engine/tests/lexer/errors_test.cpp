@@ -81,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"'ab'", "character literal may only contain one codepoint @ `ab`"},
         ErrorCase{"''", "empty character literal @ `''`"},
         ErrorCase{"'\t'", "character constant must be escaped: `\\t` @ `\t`"},
+        ErrorCase{"'\r'", "character constant must be escaped: `\\r` @ `\r`"},
         ErrorCase{"b'''", "byte constant must be escaped: `'` @ `'`"},
         ErrorCase{"b'é'", "non-ASCII character in byte literal @ `é`"},
         ErrorCase{"b\"aé\"", "non-ASCII character in byte string literal @ `é`"},

@@ -15,8 +15,12 @@ parse error is seen, so the file is re-checked without the rejected cases
 until it compiles cleanly, and the accepted cases' splits are read from
 `-Zunpretty=expanded` (RUSTC_BOOTSTRAP=1).
 
-  check_with_rustc.py            report cases whose expectation disagrees
-  check_with_rustc.py --update   rewrite the expectations from rustc
+  check_with_rustc.py            report cases whose expectation disagrees, and
+                                 print rustc's message beside ours for every
+                                 error case
+  check_with_rustc.py --update   rewrite the expectations from rustc (our own
+                                 error lines are kept; the fixture test
+                                 rewrites them with ZUK_UPDATE_FIXTURES=1)
 
 Not run by the test suite, which must not need rustc.
 """
@@ -43,12 +47,14 @@ macro_rules! probe {
 
 
 class Case:
-    def __init__(self, file, name, input_text, expect_ok, entries):
+    def __init__(self, file, name, input_text, expect_ok, entries, error):
         self.file = file
         self.name = name
         self.input = input_text
         self.expect_ok = expect_ok
         self.entries = entries
+        # `--- error: message @ token`: what our parser reports.
+        self.error = error
         self.rustc_ok = None
         self.rustc_entries = None
 
@@ -77,8 +83,9 @@ def load(path):
             elif lines[i].startswith("value: ") and entries:
                 entries[-1][1] = lines[i][7:]
             i += 1
+        error = verdict[len("error: "):] if verdict.startswith("error: ") else None
         cases.append(Case(path, name, "\n".join(body), verdict == "ok",
-                          [tuple(e) for e in entries]))
+                          [tuple(e) for e in entries], error))
     return cases
 
 
@@ -269,6 +276,11 @@ def main():
             disagreements += 1
             want = "ok " + str(case.rustc_entries) if case.rustc_ok else "error"
             print(f"{case.file.name}: '{case.name}': rustc says {want}")
+    for case in cases:
+        if case.rustc_ok:
+            continue
+        theirs = " | ".join(f"rustc {e}: {m}" for e, m in case.rustc_messages.items())
+        print(f"{case.file.name}: '{case.name}': ours: {case.error} | {theirs}")
     if args.update:
         for path in files:
             out = []
@@ -278,6 +290,8 @@ def main():
                     out.append("--- ok\n")
                     for key, value in case.rustc_entries:
                         out.append(f"key: {one_line(key)}\nvalue: {one_line(value)}\n")
+                elif case.error:
+                    out.append(f"--- error: {case.error}\n")
                 else:
                     out.append("--- error\n")
             path.write_text("".join(out))

@@ -10,12 +10,22 @@
 //   value: |x| x + 1
 //   key: 'c'
 //   value: 2
-// or, for an input rustc rejects, `--- error` with nothing after it.
+// or, for an input rustc rejects, the error the parser reports and the text
+// of the token it points at:
+//   === a missing pattern
+//   match x { => 1 } => 1
+//   --- error: expected pattern @ =>
+// With ZUK_UPDATE_FIXTURES=1 in the environment, the test rewrites the error
+// lines with what the parser reports (read every change before keeping it).
+// An error at the end of the input is at `<end>`.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +41,8 @@ struct FixtureCase {
   std::string input;
   bool ok = false;
   std::vector<std::pair<std::string, std::string>> entries;
+  std::string error;     // "message @ token" of an error case
+  int verdict_line = 0;  // the `--- ` line
 };
 
 // Entries spanning lines are stored on one line, whitespace runs as one space.
@@ -59,10 +71,13 @@ std::vector<FixtureCase> load_cases(const std::filesystem::path& path) {
   while (std::getline(in, line)) {
     ++number;
     if (line.rfind("=== ", 0) == 0) {
-      cases.push_back(FixtureCase{path.filename().string(), number, line.substr(4), "", false, {}});
+      cases.push_back(
+          FixtureCase{path.filename().string(), number, line.substr(4), "", false, {}, "", 0});
       part = Part::Input;
     } else if (part == Part::Input && line.rfind("--- ", 0) == 0) {
       cases.back().ok = line == "--- ok";
+      cases.back().verdict_line = number;
+      if (line.rfind("--- error: ", 0) == 0) cases.back().error = line.substr(11);
       if (!cases.back().input.empty()) cases.back().input.pop_back();
       part = Part::Expected;
     } else if (part == Part::Input) {
@@ -77,7 +92,31 @@ std::vector<FixtureCase> load_cases(const std::filesystem::path& path) {
   return cases;
 }
 
+// "message @ token": the error and the text of the token it starts at.
+// An error at the end of the input points at no token: "<end>".
+std::string describe(const Lexed& lexed, const Error& error) {
+  const std::string_view token =
+      error.start == kCallSite ? "<end>" : testing::span_text(lexed, error.start);
+  return error.message + " @ " + std::string(token);
+}
+
+// Rewrites the `--- error` lines of `file` with `errors` (by line number).
+void rewrite_errors(const std::filesystem::path& file, const std::map<int, std::string>& errors) {
+  std::ifstream in(file);
+  std::ostringstream out;
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    const auto found = errors.find(number);
+    out << (found == errors.end() ? line : "--- error: " + found->second) << "\n";
+  }
+  in.close();
+  std::ofstream(file) << out.str();
+}
+
 TEST(ParserFixtures, SplitsLikeRustc) {
+  const bool update = std::getenv("ZUK_UPDATE_FIXTURES") != nullptr;
   const std::filesystem::path dir =
       std::filesystem::path(ZUK_SOURCE_DIR) / "macros/engine/tests/parser/fixtures";
   std::vector<std::filesystem::path> files;
@@ -87,6 +126,7 @@ TEST(ParserFixtures, SplitsLikeRustc) {
   std::sort(files.begin(), files.end());
   ASSERT_FALSE(files.empty());
   for (const auto& file : files) {
+    std::map<int, std::string> errors;
     for (const FixtureCase& c : load_cases(file)) {
       SCOPED_TRACE(c.file + ":" + std::to_string(c.line) + " " + c.name);
       const Lexed lexed = testing::lex_ok(c.input);
@@ -94,6 +134,12 @@ TEST(ParserFixtures, SplitsLikeRustc) {
       const testing::Split split = testing::split_entries(lexed, c.input);
       if (!c.ok) {
         EXPECT_FALSE(split.ok) << "rustc rejects `" << c.input << "`";
+        if (split.ok) continue;
+        if (update) {
+          errors[c.verdict_line] = describe(lexed, split.error);
+        } else {
+          EXPECT_EQ(describe(lexed, split.error), c.error) << "input `" << c.input << "`";
+        }
         continue;
       }
       if (!split.ok) {
@@ -106,6 +152,7 @@ TEST(ParserFixtures, SplitsLikeRustc) {
         got.emplace_back(one_line(key), one_line(value));
       EXPECT_EQ(got, c.entries) << "input `" << c.input << "`";
     }
+    if (update && !errors.empty()) rewrite_errors(file, errors);
   }
 }
 

@@ -357,7 +357,7 @@ TEST(ParserNesting, DeepInputFailsCleanlyAtTheLimit) {
     SCOPED_TRACE(source.substr(0, 20));
     const One one = parse_one(source);
     ASSERT_TRUE(one.error.has_value());
-    EXPECT_EQ(one.error->message, messages::kNestsTooDeeply);
+    EXPECT_EQ(one.error->message, "expression nests too deeply");
     EXPECT_NE(one.error->start, kCallSite);
   }
 }
