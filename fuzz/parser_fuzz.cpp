@@ -75,9 +75,21 @@ void check_node(const zuk::TokenStream& stream, const zuk::SyntaxTree& tree, zuk
       break;
     }
     case zuk::ExprKind::Group: {
-      const zuk::Token& open = stream.tokens[range.first];
-      check(open.kind == zuk::TokenKind::Open && open.delimiter == zuk::Delimiter::None);
-      check(open.partner == range.last && node.children_size == 1);
+      // The node ends with the invisible group; outer attributes written
+      // before it belong to the node too.
+      const zuk::Token& close = stream.tokens[range.last];
+      check(close.kind == zuk::TokenKind::Close && close.delimiter == zuk::Delimiter::None);
+      check(node.children_size == 1);
+      std::uint32_t index = range.first;
+      while (index < close.partner) {
+        check(stream.tokens[index].kind == zuk::TokenKind::Punct &&
+              stream.tokens[index].punct == '#');
+        const zuk::Token& attribute = stream.tokens[index + 1];
+        check(attribute.kind == zuk::TokenKind::Open &&
+              attribute.delimiter == zuk::Delimiter::Bracket);
+        index = attribute.partner + 1;
+      }
+      check(index == close.partner);
       break;
     }
     case zuk::ExprKind::Unary:

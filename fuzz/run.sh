@@ -2,7 +2,8 @@
 # Builds the fuzz targets (fuzz/*_fuzz.cpp) with clang, libFuzzer and the
 # address and undefined-behaviour sanitizers, and runs them.
 #
-#   fuzz/run.sh --smoke OUT_DIR            build, then run each target ~20 s
+#   fuzz/run.sh --smoke OUT_DIR            build, then replay the seeds and run
+#                                          each target for a fixed 100 000 inputs
 #   fuzz/run.sh --long SECONDS OUT_DIR     build, then run each target SECONDS
 #   fuzz/run.sh --build OUT_DIR            build only
 #   ... OUT_DIR TARGET...                  only the named targets (e.g. lexer_fuzz)
@@ -12,16 +13,19 @@
 # it links all of macros/engine/src/ and macros/generator/src/.
 #
 # Each target starts from its committed seeds, fuzz/corpus/<target>/, and
-# keeps what it finds in OUT_DIR/corpus/<target>/ (never in the seeds).
+# keeps what it finds in OUT_DIR/corpus/<target>/ (never in the seeds). The
+# smoke run starts that folder empty and stops after a fixed number of inputs
+# with a fixed seed, so one commit always gets the same verdict; the long run
+# keeps what earlier runs found and stops after SECONDS.
 # A crash, a sanitizer report, a timeout or too much memory fails the run;
 # the input that caused it is saved as OUT_DIR/<target>-crash-... (or -leak-,
-# -timeout-, -oom-). Runs are deterministic: fixed seed.
+# -timeout-, -oom-).
 # CLANGXX overrides the compiler (default: clang++, else clang++-14).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 usage() {
-  sed -n '2,18p' "$0" >&2
+  sed -n '2,/^set -euo/{/^#/s/^# \{0,1\}//p}' "$0" >&2
   exit 2
 }
 
@@ -121,13 +125,19 @@ failed=()
 for target in "${targets[@]}"; do
   work=$out/corpus/$target
   seeds=$root/fuzz/corpus/$target
-  mkdir -p "$work"
-  args=(-seed=1 -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=8192
+  args=(-seed=1 -rss_limit_mb=2048 -timeout=10 -max_len=8192
         -print_final_stats=1 -artifact_prefix="$out/$target-")
+  if [[ $mode == --smoke ]]; then
+    rm -rf "$work"
+    args+=(-runs=100000)
+  else
+    args+=(-max_total_time="$seconds")
+  fi
+  mkdir -p "$work"
   [[ -f $root/fuzz/$target.dict ]] && args+=(-dict="$root/fuzz/$target.dict")
   dirs=("$work")
   [[ -d $seeds ]] && dirs+=("$seeds")
-  echo "fuzz/run.sh: $target for ${seconds}s"
+  if [[ $mode == --smoke ]]; then echo "fuzz/run.sh: $target, 100000 inputs"; else echo "fuzz/run.sh: $target for ${seconds}s"; fi
   if ! "$out/$target" "${args[@]}" "${dirs[@]}" >"$out/$target.log" 2>&1; then
     failed+=("$target")
     tail -n 60 "$out/$target.log"

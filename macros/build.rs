@@ -1,54 +1,108 @@
-//! Compiles the C++ engine into the proc-macro crate, so a Rust user needs a
-//! C++20 compiler but no CMake.
+//! Compiles the C++ engine and the table generator into the proc-macro crate,
+//! so a Rust user needs a C++20 compiler but no CMake.
 //!
-//! The engine runs inside rustc on every macro invocation, and a table search
-//! over thousands of keys is far too slow unoptimised, so the sources are built
-//! with `-O3` whatever the cargo profile.
+//! The sources are compiled as a few unity translation units (every `.cpp` of
+//! a group included into one file written to `OUT_DIR`): parsing the standard
+//! headers once per group instead of once per file is most of what a cold
+//! build of this crate costs. The groups compile side by side, as many at once
+//! as cargo grants jobs. `-O1` is the optimisation level whatever the cargo
+//! profile: the engine runs at build time, inside rustc, where `-O1` keeps a
+//! large table's expansion a small part of the crate's build, and higher levels
+//! cost more compile time than they save.
 
+use std::fmt::Write as _;
 use std::fs;
 use std::path::{Path, PathBuf};
+use std::process::Command;
+
+/// The unity groups, each a list of source folders below this crate. They are
+/// sized to take about the same time to compile.
+const GROUPS: [&[&str]; 2] = [
+    &["engine/src/lex", "engine/src/parse", "generator/src"],
+    &["engine/src/keys", "engine/src/emit"],
+];
+
+/// Sources that only the engine's tools and tests need: in the plug-in the
+/// tokens come from rustc, already lexed, so the lexer proper and its source
+/// map stay out of this build (the linker would drop them anyway).
+const TOOL_ONLY: [&str; 5] = [
+    "lex/lexer.cpp",
+    "lex/lexer_comments.cpp",
+    "lex/lexer_literals.cpp",
+    "lex/nfc.cpp",
+    "lex/source_map.cpp",
+];
 
 fn main() {
-    let manifest = PathBuf::from(std::env::var_os("CARGO_MANIFEST_DIR").expect("set by cargo"));
-    let root = manifest
-        .parent()
-        .expect("macros/ lives in the repository root");
-
-    let engine_src = root.join("macros/engine/src");
-    let generator_src = root.join("macros/generator/src");
+    let manifest = PathBuf::from(env("CARGO_MANIFEST_DIR"));
+    let out_dir = PathBuf::from(env("OUT_DIR"));
+    // The key hash's C++ headers belong to the `zuk_shared` package, which
+    // hands their folder on through its `links` key.
+    let shared_include = PathBuf::from(env("DEP_ZUK_SHARED_INCLUDE"));
     let include_dirs = [
-        root.join("shared/include"),
-        root.join("macros/generator/include"),
-        root.join("macros/engine/include"),
-        engine_src.clone(),
+        shared_include.clone(),
+        manifest.join("generator/include"),
+        manifest.join("engine/include"),
+        manifest.join("engine/src"),
     ];
 
-    let mut sources = Vec::new();
-    cpp_sources(&generator_src, false, &mut sources);
-    cpp_sources(&engine_src, true, &mut sources);
-    // A stable order keeps the archive, and so the build, reproducible.
-    sources.sort();
-
-    // Any change below these directories (a new source file included) must
-    // rebuild the engine; cargo watches a directory's whole tree.
-    for dir in std::iter::once(&generator_src).chain(&include_dirs) {
-        println!("cargo:rerun-if-changed={}", dir.display());
+    // A change anywhere below these folders (a source file added, a header
+    // edited) rebuilds the engine; cargo watches a folder's whole tree.
+    for dir in [
+        "engine/src",
+        "engine/include",
+        "generator/src",
+        "generator/include",
+    ] {
+        println!("cargo:rerun-if-changed={dir}");
     }
+    println!("cargo:rerun-if-changed=cxx-flags.txt");
     println!("cargo:rerun-if-changed=build.rs");
+    println!("cargo:rerun-if-env-changed=CXX");
 
-    let mut build = cc::Build::new();
-    build
-        .cpp(true)
+    let mut base = cc::Build::new();
+    base.cpp(true)
         .std("c++20")
-        .opt_level(3)
+        .opt_level(1)
         .debug(false)
-        .warnings(true)
-        .extra_warnings(true)
-        .flag_if_supported("-Wpedantic")
         .define("NDEBUG", None)
-        .includes(&include_dirs)
-        .files(&sources);
-    build.compile("zuk_engine");
+        .includes(&include_dirs);
+    let gcc_major = gcc_major_version(&base);
+    let flags =
+        fs::read_to_string(manifest.join("cxx-flags.txt")).expect("cxx-flags.txt is readable");
+    for flag in compile_flags(&flags, gcc_major) {
+        base.flag(flag);
+    }
+
+    let units: Vec<PathBuf> = GROUPS
+        .iter()
+        .enumerate()
+        .map(|(index, folders)| write_unity(&manifest, &out_dir, index, folders))
+        .collect();
+
+    // Each group on its own thread, at most as many at once as cargo allows.
+    let jobs = std::env::var("NUM_JOBS")
+        .ok()
+        .and_then(|n| n.parse().ok())
+        .unwrap_or(1usize);
+    let mut objects = Vec::new();
+    for batch in units.chunks(jobs.max(1)) {
+        std::thread::scope(|scope| {
+            let handles: Vec<_> = batch
+                .iter()
+                .map(|unit| {
+                    let mut build = base.clone();
+                    build.file(unit);
+                    scope.spawn(move || build.compile_intermediates())
+                })
+                .collect();
+            for handle in handles {
+                objects.extend(handle.join().expect("a unity group compiled"));
+            }
+        });
+    }
+    // The archive step also tells cargo to link the C++ standard library.
+    base.objects(&objects).compile("zuk_engine");
 
     // A proc macro is a shared library, and a shared library links with
     // undefined symbols; rustc would then fail to load it with nothing better
@@ -58,21 +112,92 @@ fn main() {
     }
 }
 
-/// Appends the `.cpp` files of `dir` (and of its subdirectories when
-/// `recursive`) to `out`.
-fn cpp_sources(dir: &Path, recursive: bool, out: &mut Vec<PathBuf>) {
-    let entries = match fs::read_dir(dir) {
-        Ok(entries) => entries,
-        Err(error) => panic!("cannot read {}: {error}", dir.display()),
-    };
+fn env(name: &str) -> String {
+    std::env::var(name).unwrap_or_else(|_| panic!("cargo sets {name}"))
+}
+
+/// Writes `OUT_DIR/unity<index>.cpp`, which includes every `.cpp` file of the
+/// group's folders in a stable order (so the build is reproducible).
+fn write_unity(manifest: &Path, out_dir: &Path, index: usize, folders: &[&str]) -> PathBuf {
+    let mut sources = Vec::new();
+    for folder in folders {
+        cpp_sources(&manifest.join(folder), &mut sources);
+    }
+    sources.retain(|source| {
+        !TOOL_ONLY
+            .iter()
+            .any(|tool_only| source.ends_with(tool_only))
+    });
+    sources.sort();
+    let mut text = String::from("// Written by build.rs: one translation unit of the engine.\n");
+    for source in &sources {
+        writeln!(text, "#include \"{}\"", source.display()).expect("writing to a string");
+    }
+    let unit = out_dir.join(format!("unity{index}.cpp"));
+    // Rewriting an unchanged file would make cc recompile it on every run.
+    if fs::read_to_string(&unit).ok().as_deref() != Some(text.as_str()) {
+        fs::write(&unit, text).expect("OUT_DIR is writable");
+    }
+    unit
+}
+
+/// Appends the `.cpp` files of `dir` and its subfolders to `out`.
+fn cpp_sources(dir: &Path, out: &mut Vec<PathBuf>) {
+    let entries =
+        fs::read_dir(dir).unwrap_or_else(|error| panic!("cannot read {}: {error}", dir.display()));
     for entry in entries {
-        let path = entry.expect("readable directory entry").path();
+        let path = entry.expect("readable folder entry").path();
         if path.is_dir() {
-            if recursive {
-                cpp_sources(&path, true, out);
-            }
+            cpp_sources(&path, out);
         } else if path.extension().is_some_and(|ext| ext == "cpp") {
             out.push(path);
         }
     }
+}
+
+/// The flags of `cxx-flags.txt` that apply to this compiler: every plain line,
+/// and `gcc<N: FLAG` lines when the compiler is GCC older than `N`.
+fn compile_flags(list: &str, gcc_major: Option<u32>) -> Vec<&str> {
+    let mut flags = Vec::new();
+    for line in list.lines().map(str::trim) {
+        if line.is_empty() || line.starts_with('#') {
+            continue;
+        }
+        match line
+            .strip_prefix("gcc<")
+            .and_then(|rest| rest.split_once(':'))
+        {
+            Some((below, flag)) => {
+                let below: u32 = below
+                    .trim()
+                    .parse()
+                    .expect("a GCC major version in cxx-flags.txt");
+                if gcc_major.is_some_and(|major| major < below) {
+                    flags.push(flag.trim());
+                }
+            }
+            None => flags.push(line),
+        }
+    }
+    flags
+}
+
+/// GCC's major version, or `None` when the compiler is not GCC (clang also
+/// calls itself GNU-like, but defines `__clang__`).
+fn gcc_major_version(build: &cc::Build) -> Option<u32> {
+    let compiler = build.get_compiler();
+    if !compiler.is_like_gnu() || compiler.is_like_clang() {
+        return None;
+    }
+    let output = Command::new(compiler.path())
+        .arg("-dumpversion")
+        .output()
+        .ok()?;
+    String::from_utf8(output.stdout)
+        .ok()?
+        .trim()
+        .split('.')
+        .next()?
+        .parse()
+        .ok()
 }

@@ -136,7 +136,8 @@ template <std::size_t Lanes>
       }
     } else {
       for (std::size_t k = 0; k < lines.size(); ++k) {
-        Vec taken;
+        // Every lane is written below; GCC at -O1 cannot see that.
+        Vec taken{};
         for (std::size_t i = 0; i < Lanes; ++i) taken[i] = ~free_mask(lines[k], d2 + 64 * i);
         if (all_taken<Lanes>(taken)) {
           blocked = k;
