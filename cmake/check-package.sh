@@ -48,9 +48,10 @@ TOML
 status=0
 for cxx in "${compilers[@]}"; do
   command -v "$cxx" >/dev/null || { echo "check-package: $cxx not found"; exit 1; }
-  log="$work/build-$cxx.log"
+  name=$(basename "$cxx")
+  log="$work/build-$name.log"
   rm -rf "$work/target-user"
-  if ! (cd "$work/user" && CXX="$cxx" CARGO_TARGET_DIR="$work/target-user" cargo run >"$work/run-$cxx.out" 2>"$log"); then
+  if ! (cd "$work/user" && CXX="$cxx" CARGO_TARGET_DIR="$work/target-user" cargo run >"$work/run-$name.out" 2>"$log"); then
     echo "check-package: the user's crate failed with CXX=$cxx:"
     cat "$log"
     exit 1
@@ -61,7 +62,7 @@ for cxx in "${compilers[@]}"; do
     cat "$log"
     status=1
   fi
-  grep -q '^packaged zuk: ok$' "$work/run-$cxx.out" || { echo "check-package: unexpected output"; status=1; }
+  grep -q '^packaged zuk: ok$' "$work/run-$name.out" || { echo "check-package: unexpected output"; status=1; }
   echo "check-package: CXX=$cxx: built, ran, no warnings"
 done
 exit $status

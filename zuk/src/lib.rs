@@ -35,6 +35,26 @@
 //! assert_eq!(SMALL_PRIMES.get_index_of(&5), Some(2));
 //! ```
 //!
+//! # Using zuk in a crate
+//!
+//! ```toml
+//! [dependencies]
+//! zuk = "0.1"
+//! ```
+//!
+//! The macros run a C++ engine that cargo compiles once, when it first builds
+//! `zuk_macros`; the machine that builds the crate needs a C++20 compiler
+//! (g++ 12 or newer, or clang 14 or newer; `CXX` picks one). Nothing of it
+//! reaches the program: the tables are plain Rust values.
+//!
+//! Features:
+//!
+//! - `macros` (default): re-exports [`zuk_map!`], [`zuk_set!`],
+//!   [`zuk_ordered_map!`] and [`zuk_ordered_set!`]. Without it
+//!   (`default-features = false`) the crate is the runtime alone, with no
+//!   proc macro and no C++ in the build: for code that looks tables up but
+//!   never writes one, such as tables generated ahead of time.
+//!
 //! # Keys
 //!
 //! A key is a literal, written the way it is written anywhere in Rust; the
