@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# The packages as a registry would ship them: `cargo package --workspace`
-# (which builds each package from its own tarball), then a user's crate that
-# depends on the unpacked packages alone, built cold and run, once with g++
-# and once with clang++. The builds must print no warning: a warning from a
-# dependency reads to its user as "something is broken".
+# The packages as a registry would ship them: `cargo package --workspace`,
+# then a user's crate that depends on the unpacked packages alone, built cold
+# and run, once with g++ and once with clang++. That build compiles every
+# package from its own tarball's files. It must print no warning: a warning
+# from a dependency reads to its user as "something is broken".
+#
+# cargo's own verification step is left out (--no-verify) because it unpacks
+# the packages into cargo's shared source cache, keyed by name and version
+# alone, and a later run with the same version would build the stale copy.
 #
 #   cmake/check-package.sh WORK_DIR [CXX...]    (default: g++ clang++)
 set -euo pipefail
@@ -16,7 +20,7 @@ compilers=("$@")
 
 export CARGO_TARGET_DIR="$work/target"
 rm -rf "$work/unpacked" "$work/user" "$CARGO_TARGET_DIR/package"
-(cd "$root" && cargo package --workspace --locked --allow-dirty --quiet)
+(cd "$root" && cargo package --workspace --locked --allow-dirty --no-verify --quiet)
 
 mkdir -p "$work/unpacked"
 for crate in "$CARGO_TARGET_DIR"/package/*.crate; do
