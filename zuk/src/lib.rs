@@ -3,8 +3,10 @@
 //! Four macros turn a literal list of entries into a `static` (or `const`)
 //! table. At compile time the macro checks the keys, rejects duplicates and
 //! searches a minimal perfect hash over them; at run time a lookup hashes the
-//! query once, takes two remainders and compares one key. Nothing is
-//! allocated, built or initialised when the program runs.
+//! query once, takes two remainders and compares one key (a map or set of
+//! up to 16 entries compares the query with its keys instead, which costs
+//! less than the hash). Nothing is allocated, built or initialised when the
+//! program runs.
 //!
 //! | macro | builds | iteration order |
 //! |---|---|---|
@@ -224,6 +226,16 @@ pub use zuk_shared::ZukHash;
 pub use zuk_macros::{zuk_map, zuk_ordered_map, zuk_ordered_set, zuk_set};
 
 use zuk_shared::{displace, hash};
+
+
+
+/// Maps and sets of at most this many entries are searched by comparing the
+/// query with every key, which finds the same entry as the hash (keys are
+/// distinct) but costs less than it: the hash runs seven or more SipHash
+/// rounds, while a small table's keys are a few cache lines, and a text key
+/// of another length is rejected by one comparison. The benchmark in
+/// `bench/lookup` measures both sides of this bound.
+const SCAN_UP_TO: usize = 16;
 
 /// The slot in which `query` stands if the table holds it, or `None` for an
 /// empty table.

@@ -14,12 +14,14 @@ use core::iter::FusedIterator;
 use core::ops::Index;
 use core::slice;
 
-use crate::{slot_of, KeyBorrow, ZukHash};
+use crate::{slot_of, KeyBorrow, ZukHash, SCAN_UP_TO};
 
 /// A perfect-hash map built at compile time by [`zuk_map!`](crate::zuk_map).
 ///
 /// A lookup hashes the query once, takes two remainders to find the one slot
-/// the key can be in, and compares that key with the query. The entries are
+/// the key can be in, and compares that key with the query; a map of up to
+/// 16 entries compares the query with each key instead, which finds the same
+/// entry faster than the hash would. The entries are
 /// stored in slot order, so iteration order follows the table, not the
 /// source; [`OrderedMap`](crate::OrderedMap) keeps the written order.
 ///
@@ -127,9 +129,7 @@ impl<K: 'static, V: 'static> Map<K, V> {
         Q: ZukHash + ?Sized,
         K: KeyBorrow<Q>,
     {
-        let entries: &'static [(K, V)] = self.entries;
-        let (stored, value) = entries.get(slot_of(self.key, self.disps, entries.len(), key)?)?;
-        stored.key_eq(key).then_some((stored, value))
+        find_entry(self.key, self.disps, self.entries, key)
     }
 
     /// Whether the map has an entry for `key`.
@@ -204,6 +204,30 @@ impl<K: 'static, V: 'static> Map<K, V> {
     pub const fn entries(&self) -> &'static [(K, V)] {
         self.entries
     }
+}
+
+/// The entry for `query` among `entries`, which stand in slot order: the
+/// lookup of [`Map`] and [`Set`](crate::Set).
+#[inline(always)]
+pub(crate) fn find_entry<K, V, Q>(
+    hash_key: u64,
+    disps: &[(u32, u32)],
+    entries: &'static [(K, V)],
+    query: &Q,
+) -> Option<(&'static K, &'static V)>
+where
+    Q: ZukHash + ?Sized,
+    K: KeyBorrow<Q>,
+{
+    // A table without buckets finds nothing, as the hash path would.
+    if entries.len() <= SCAN_UP_TO && !disps.is_empty() {
+        return entries
+            .iter()
+            .find(|(stored, _)| stored.key_eq(query))
+            .map(|(stored, value)| (stored, value));
+    }
+    let (stored, value) = entries.get(slot_of(hash_key, disps, entries.len(), query)?)?;
+    stored.key_eq(query).then_some((stored, value))
 }
 
 /// Looks up `key` like [`Map::get`].

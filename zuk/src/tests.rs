@@ -572,8 +572,9 @@ impl Rng {
     }
 }
 
-/// Table sizes for the property tests: empty, one bucket, several.
-const SIZES: [usize; 6] = [0, 1, 2, 5, 13, 31];
+/// Table sizes for the property tests: empty, one bucket, several; up to 16
+/// keys a map or set is searched by comparing every key, above by the hash.
+const SIZES: [usize; 7] = [0, 1, 2, 5, 13, 17, 31];
 
 /// Random tables of keys from `draw`, each looked up with every key and with
 /// as many other values from `draw`; every answer of all four table types

@@ -22,7 +22,9 @@
 //! - `zuk_hash`: the key hash alone (all three numbers);
 //! - `std_hash`: the HashMap's hasher alone on the query;
 //! - `zuk_reads`: the hash, the displacement pair and the entry read, with
-//!   no key comparison, so `zuk - zuk_reads` is the comparison's cost.
+//!   no key comparison, so `zuk - zuk_reads` is the comparison's cost;
+//! - `zuk_scan`: the query compared with every key in turn, which is how
+//!   tables of up to 16 entries are searched (measured up to 64 entries).
 
 use std::collections::HashMap;
 use std::hash::{BuildHasher, Hash};
@@ -32,7 +34,7 @@ use std::time::Instant;
 use zuk::{KeyBorrow, Map, ZukHash};
 use zuk_lookup_bench::{
     keys, scalar_queries, text_queries, CHAR_1000, TEXT_1000, TEXT_100000, TEXT_16, TEXT_20000,
-    U64_1000,
+    TEXT_32, TEXT_64, U64_1000,
 };
 use zuk_shared::{displace, hash};
 
@@ -49,9 +51,9 @@ fn run<Q: Copy>(queries: &[Q], lookup: impl Fn(Q) -> Option<u32>) -> u32 {
 }
 
 /// A contender: one pass over its queries, returning the checksum.
-type Pass<'a> = Box<dyn Fn() -> u32 + 'a>;
+type Pass<'a> = Option<Box<dyn Fn() -> u32 + 'a>>;
 
-const NAMES: [&str; 7] = [
+const NAMES: [&str; 8] = [
     "zuk",
     "zuk_ref",
     "std",
@@ -59,6 +61,7 @@ const NAMES: [&str; 7] = [
     "zuk_hash",
     "std_hash",
     "zuk_reads",
+    "zuk_scan",
 ];
 
 struct Settings {
@@ -84,9 +87,10 @@ fn measure(settings: &Settings, queries: usize, passes: &[Pass]) -> Vec<f64> {
             {
                 continue;
             }
+            let Some(pass) = &passes[which] else { continue };
             let start = Instant::now();
             for _ in 0..repeats {
-                black_box(passes[which]());
+                black_box(pass());
             }
             let ns = start.elapsed().as_nanos() as f64 / (repeats * queries) as f64;
             best[which] = best[which].min(ns);
@@ -124,41 +128,62 @@ fn table<K, Q>(
     let entries = map.entries;
     for (kind, queries) in [("hit", hits), ("miss", misses)] {
         let passes: Vec<Pass> = vec![
-            Box::new(|| run(queries, by_name)),
-            Box::new(|| run(queries, |q| black_box(map).get(&*q).copied())),
-            Box::new(|| run(queries, |q| std_map.get(&*q).copied())),
-            Box::new(|| {
+            Some(Box::new(|| run(queries, by_name))),
+            Some(Box::new(|| {
+                run(queries, |q| black_box(map).get(&*q).copied())
+            })),
+            Some(Box::new(|| run(queries, |q| std_map.get(&*q).copied()))),
+            Some(Box::new(|| {
                 run(queries, |q| {
                     sorted
                         .binary_search_by(|(k, _)| k.borrow().cmp(&*q))
                         .ok()
                         .map(|i| sorted[i].1)
                 })
-            }),
-            Box::new(|| {
+            })),
+            Some(Box::new(|| {
                 run(queries, |q| {
                     let h = hash(&*q, hash_key);
                     Some(h.g ^ h.f1 ^ h.f2)
                 })
-            }),
-            Box::new(|| run(queries, |q| Some(std_map.hasher().hash_one(&*q) as u32))),
-            Box::new(|| {
+            })),
+            Some(Box::new(|| {
+                run(queries, |q| Some(std_map.hasher().hash_one(&*q) as u32))
+            })),
+            Some(Box::new(|| {
                 run(queries, |q| {
                     let h = hash(&*q, hash_key);
                     let (d1, d2) = disps[h.g as usize % disps.len()];
                     let slot = displace(h.f1, h.f2, d1, d2) as usize % entries.len();
                     Some(entries[slot].1)
                 })
+            })),
+            // Comparing every key: small tables only.
+            (entries.len() <= 64).then(|| -> Box<dyn Fn() -> u32> {
+                Box::new(|| {
+                    run(queries, |q| {
+                        entries.iter().find(|e| e.0.key_eq(&*q)).map(|e| e.1)
+                    })
+                })
             }),
         ];
         // Every lookup contender must find what the others find.
-        let sums: Vec<u32> = passes[..4].iter().map(|pass| pass()).collect();
+        let sums: Vec<u32> = passes[..4].iter().flatten().map(|pass| pass()).collect();
         assert!(
             sums.windows(2).all(|w| w[0] == w[1]),
             "{label} {kind}: {sums:?}"
         );
         let ns = measure(settings, queries.len(), &passes);
-        let cells: Vec<String> = ns.iter().map(|t| format!("{t:.1}")).collect();
+        let cells: Vec<String> = ns
+            .iter()
+            .map(|t| {
+                if t.is_finite() {
+                    format!("{t:.1}")
+                } else {
+                    "–".into()
+                }
+            })
+            .collect();
         println!(
             "| {label} | {kind} | {} | {:.2} | {:.2} |",
             cells.join(" | "),
@@ -240,6 +265,8 @@ fn main() {
     );
     println!("|---|---|{}---:|---:|", "---:|".repeat(NAMES.len()));
     texts(&settings, &TEXT_16, |q| TEXT_16.get(&*q).copied());
+    texts(&settings, &TEXT_32, |q| TEXT_32.get(&*q).copied());
+    texts(&settings, &TEXT_64, |q| TEXT_64.get(&*q).copied());
     texts(&settings, &TEXT_1000, |q| TEXT_1000.get(&*q).copied());
     texts(&settings, &TEXT_20000, |q| TEXT_20000.get(&*q).copied());
     texts(&settings, &TEXT_100000, |q| TEXT_100000.get(&*q).copied());

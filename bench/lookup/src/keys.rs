@@ -7,7 +7,7 @@
 use std::collections::HashSet;
 
 /// The sizes of the `&str` tables measured.
-pub const TEXT_SIZES: [usize; 4] = [16, 1_000, 20_000, 100_000];
+pub const TEXT_SIZES: [usize; 6] = [16, 32, 64, 1_000, 20_000, 100_000];
 
 /// The size of the `u64` and the `char` table.
 pub const SCALAR_SIZE: usize = 1_000;
