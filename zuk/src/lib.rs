@@ -227,8 +227,6 @@ pub use zuk_macros::{zuk_map, zuk_ordered_map, zuk_ordered_set, zuk_set};
 
 use zuk_shared::{displace, hash};
 
-
-
 /// Maps and sets of at most this many entries are searched by comparing the
 /// query with every key, which finds the same entry as the hash (keys are
 /// distinct) but costs less than it: the hash runs seven or more SipHash
