@@ -42,7 +42,8 @@ constexpr std::string_view kHelpText =
     "\n"
     "FILE `-` is standard input; so is a missing FILE after MACRO. MACRO is\n"
     "zuk_map, zuk_set, zuk_ordered_map or zuk_ordered_set (a file of that name\n"
-    "is given as ./NAME).\n"
+    "is given as ./NAME). Its argument text may also be the whole invocation,\n"
+    "`zuk_map! { .. }`, or the group with its braces, as copied from a program.\n"
     "\n"
     "In Rust source, an invocation is a path ending in a macro's name, `!` and a\n"
     "group in any delimiter: `zuk_map! { .. }`, `zuk::zuk_set!(..)`. Each one is\n"
@@ -223,15 +224,42 @@ int report(const Expansion& expansion, const TokenStream& input, const Source& s
   return kStopped;
 }
 
+// Argument text pasted with what surrounds it in a program: the whole
+// invocation `zuk_map! { .. }`, or its group `{ .. }` or `( .. )`. Neither is
+// ever valid argument text (no key is a macro call, a block or a
+// parenthesised expression), so reading what is inside changes the meaning
+// of no valid input. A bracket group is left alone: `[1, 2]` is a set's key.
+std::optional<std::uint32_t> pasted_group(const TokenStream& text, MacroKind kind) {
+  if (text.size() == 0) return std::nullopt;
+  const Token& first = text.tokens.front();
+  if (first.kind == TokenKind::Open && first.partner == text.size() - 1 &&
+      first.delimiter != Delimiter::Bracket) {
+    return 0;
+  }
+  const std::vector<Invocation> invocations = find_invocations(text);
+  if (!invocations.empty() && invocations.front().path_begin == 0 &&
+      invocations.front().kind == kind &&
+      text.tokens[invocations.front().open].partner == text.size() - 1) {
+    return invocations.front().open;
+  }
+  return std::nullopt;
+}
+
 int expand_argument_text(MacroKind kind, const Source& source, Printout& print) {
   const Lexed lexed = lex(source.text);
+  const SourceMap& map = lexed.source_map;
   if (lexed.error) {
-    print_diagnostic(print.err_block(),
-                     describe_error(*lexed.error, lexed.source_map, end_of_text(source.text)),
-                     lexed.source_map, source.name);
+    print_diagnostic(print.err_block(), describe_error(*lexed.error, map, end_of_text(source.text)),
+                     map, source.name);
     return kInputError;
   }
-  return report(explain_expand(kind, lexed.stream), lexed.stream, source, lexed.source_map,
+  if (const std::optional<std::uint32_t> open = pasted_group(lexed.stream, kind)) {
+    const TokenStream arguments = argument_tokens(lexed.stream, *open);
+    const std::uint32_t close = lexed.stream.tokens[*open].partner;
+    return report(explain_expand(kind, arguments), arguments, source, map,
+                  map.range(lexed.stream.tokens[close].span).begin, "", print);
+  }
+  return report(explain_expand(kind, lexed.stream), lexed.stream, source, map,
                 end_of_text(source.text), "", print);
 }
 

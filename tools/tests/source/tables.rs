@@ -30,6 +30,11 @@ macro_rules! flags {
 
 pub static FLAGS: zuk::OrderedSet<&str> = flags!("-v", "-q");
 
+// The same for a macro of the newer kind.
+pub macro letters($($letter:literal),*) {
+    zuk_set! { $($letter),* }
+}
+
 fn vowels() -> zuk::Set<char> {
     return ::zuk::zuk_set!('a', 'e', 'i', 'o', 'u');
 }
