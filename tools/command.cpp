@@ -49,9 +49,10 @@ constexpr std::string_view kHelpText =
     "group in any delimiter: `zuk_map! { .. }`, `zuk::zuk_set!(..)`. Each one is\n"
     "printed under a `// FILE:LINE:COLUMN: PATH!` header, in source order: its\n"
     "expansion as Rust source on standard output, or its error rustc-style on\n"
-    "standard error. Invocations inside a `macro_rules!` (or `macro`) definition\n"
-    "are listed but not expanded: their tokens are known only where that macro\n"
-    "is used.\n"
+    "standard error. Invocations inside a `macro_rules!` (or `macro`) definition,\n"
+    "and templates in another macro's arguments (`quote! { zuk_set! { #k } }`),\n"
+    "are listed but not expanded: their tokens are known only once that macro\n"
+    "has run.\n"
     "\n"
     "When an invocation stops, the tool says why: for \"failed to solve ZUK\",\n"
     "which keys feed the same bytes into the key hash; for \"number too large to\n"
@@ -284,11 +285,9 @@ int expand_source_file(Source source, Printout& print) {
         "// " + source.name + ':' +
         line_column(map, map.range(lexed.stream.tokens[invocation.path_begin].span).begin) + ": " +
         invocation.path + '!';
-    if (invocation.defined_in) {
+    if (invocation.not_expanded) {
       if (!print.check()) {
-        print.out_block() << header << " not expanded: it stands in the definition of `"
-                          << *invocation.defined_in
-                          << "`, so its tokens are known only where that macro is used\n";
+        print.out_block() << header << " not expanded: " << *invocation.not_expanded << '\n';
       }
       continue;
     }

@@ -95,28 +95,54 @@ class Trees {
   const TokenStream& file_;
 };
 
+// Whether the group opened at `open` is a template that another macro fills
+// in: `#name` or `#(..)` as `quote!` writes them, or `$name`.
+bool is_template(const TokenStream& file, std::uint32_t open) {
+  const std::uint32_t close = file.tokens[open].partner;
+  for (std::uint32_t i = open + 1; i + 1 < close; ++i) {
+    const Token& token = file.tokens[i];
+    if (token.kind != TokenKind::Punct || (token.punct != '#' && token.punct != '$')) continue;
+    const Token& next = file.tokens[i + 1];
+    if (next.kind == TokenKind::Ident ||
+        (next.kind == TokenKind::Open && next.delimiter == Delimiter::Parenthesis)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<Invocation> find_invocations(const TokenStream& file) {
   const Trees trees(file);
   std::vector<Invocation> found;
-  // The definitions around the current token, innermost last.
+  // Around the current token, innermost last, with the index of their last
+  // token: the definitions, and the invocations of other macros.
   std::vector<std::pair<std::string, std::uint32_t>> definitions;
+  std::vector<std::pair<std::string, std::uint32_t>> callers;
   for (std::uint32_t i = 0; i < file.size(); ++i) {
     while (!definitions.empty() && definitions.back().second < i) definitions.pop_back();
+    while (!callers.empty() && callers.back().second < i) callers.pop_back();
     if (auto definition = trees.definition_at(i)) {
       definitions.push_back(*std::move(definition));
       continue;
     }
     if (!trees.ident(i) || !trees.punct(i + 1, '!') || !trees.open(i + 2)) continue;
+    const std::uint32_t path_begin = trees.path_begin(i);
+    std::string path = trees.path_text(path_begin, i + 1);
     const std::optional<MacroKind> kind = macro_from_name(file.text_of(i));
-    if (!kind) continue;
-    Invocation invocation;
-    invocation.kind = *kind;
-    invocation.path_begin = trees.path_begin(i);
-    invocation.open = i + 2;
-    invocation.path = trees.path_text(invocation.path_begin, i + 1);
-    if (!definitions.empty()) invocation.defined_in = definitions.back().first;
+    if (!kind) {
+      callers.emplace_back(std::move(path) + '!', trees.close_of(i + 2));
+      continue;
+    }
+    Invocation invocation{*kind, path_begin, i + 2, std::move(path), std::nullopt};
+    if (!definitions.empty()) {
+      invocation.not_expanded = "it stands in the definition of `" + definitions.back().first +
+                                "`, so its tokens are known only where that macro is used";
+    } else if (!callers.empty() && is_template(file, invocation.open)) {
+      invocation.not_expanded = "it is a template in the arguments of `" + callers.back().first +
+                                "`, whose tokens are filled in only when that macro runs";
+    }
     found.push_back(std::move(invocation));
   }
   return found;

@@ -19,10 +19,11 @@ struct Invocation {
   std::uint32_t path_begin = 0;  // the path's first token
   std::uint32_t open = 0;        // the argument group's opening token
   std::string path;              // as written, without spaces: `zuk::zuk_map`
-  // Set when the invocation stands in the definition of another macro (a
-  // `macro_rules!` or `macro` item): that macro's name. Its tokens are only
-  // known where that macro is used, so it is not expanded.
-  std::optional<std::string> defined_in;
+  // Why the invocation is not expanded, when its tokens are only known once
+  // another macro has run: it stands in a `macro_rules!` or `macro`
+  // definition, or it is a template (`#keys`, `$key`) in another macro's
+  // arguments, as in `quote! { zuk_set! { #(#keys),* } }`.
+  std::optional<std::string> not_expanded;
 };
 
 // Every invocation in `file`, in source order. Invocations inside another

@@ -35,6 +35,11 @@ pub macro letters($($letter:literal),*) {
     zuk_set! { $($letter),* }
 }
 
+// Code that writes code: `quote!` fills the keys in when it runs.
+fn generated(keys: &[&str]) -> proc_macro2::TokenStream {
+    quote::quote! { zuk::zuk_set! { #(#keys),* } }
+}
+
 fn vowels() -> zuk::Set<char> {
     return ::zuk::zuk_set!('a', 'e', 'i', 'o', 'u');
 }
@@ -43,4 +48,5 @@ fn main() {
     let help = "zuk_set! { \"x\" }";
     let words = zuk_ordered_set! { "zuk", "map" };
     println!("{help} {}", words.len());
+    assert!(zuk_set! { 'y' }.contains(&'y'));
 }
