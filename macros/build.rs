@@ -24,13 +24,15 @@ const GROUPS: [&[&str]; 2] = [
 
 /// Sources that only the engine's tools and tests need: in the plug-in the
 /// tokens come from rustc, already lexed, so the lexer proper and its source
-/// map stay out of this build (the linker would drop them anyway).
-const TOOL_ONLY: [&str; 5] = [
+/// map stay out of this build (the linker would drop them anyway), and so
+/// does the keyword test that `zuk-expand` reads source files with.
+const TOOL_ONLY: [&str; 6] = [
     "lex/lexer.cpp",
     "lex/lexer_comments.cpp",
     "lex/lexer_literals.cpp",
     "lex/nfc.cpp",
     "lex/source_map.cpp",
+    "parse/keywords.cpp",
 ];
 
 fn main() {
