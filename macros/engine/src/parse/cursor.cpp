@@ -148,6 +148,18 @@ bool Cursor::any_group(std::size_t ahead) const {
   return token != nullptr && token->kind == TokenKind::Open;
 }
 
+bool Cursor::empty_group(std::size_t ahead) const {
+  const std::uint32_t index = index_ahead(ahead);
+  if (index >= end_) return false;
+  const Token& token = stream_->tokens[index];
+  return token.kind == TokenKind::Open && token.partner == index + 1;
+}
+
+bool Cursor::last_closed(Delimiter delimiter) const {
+  const Token& last = stream_->tokens[last_];
+  return last.kind == TokenKind::Close && last.delimiter == delimiter;
+}
+
 bool Cursor::lifetime(std::size_t ahead) const {
   const std::uint32_t index = index_ahead(ahead);
   if (index + 1 >= end_) return false;

@@ -115,6 +115,10 @@ class Cursor {
   }
   [[nodiscard]] bool group(Delimiter delimiter, std::size_t ahead = 0) const;
   [[nodiscard]] bool any_group(std::size_t ahead = 0) const;
+  // A group with nothing inside: `()`.
+  [[nodiscard]] bool empty_group(std::size_t ahead = 0) const;
+  // The last consumed tree was a group with `delimiter`.
+  [[nodiscard]] bool last_closed(Delimiter delimiter) const;
   // `'` joint with the identifier after it: a lifetime or a label (two trees).
   [[nodiscard]] bool lifetime(std::size_t ahead = 0) const;
   // Identifier or literal text; empty for other trees.

@@ -107,8 +107,8 @@ bool Grammar::parse_assoc_rest(Bound min, Restrictions r, std::uint32_t first, E
       return fail_at(std::string(messages::kChainedComparison), op_span, op_span);
     }
     if (op->kind == OpKind::Cast) {
-      const std::uint32_t type_first = c_.pos();
-      if (!parse_type_no_plus()) return explain_cast_generics(type_first);
+      const Cursor type_start = c_;
+      if (!parse_type_no_plus()) return explain_cast_generics(type_start);
       // rustc refuses a postfix operator on a cast even where an outer rule
       // could take it: `|x| x as u8 (1)` is not a call of the closure.
       if (!explain_cast_postfix()) return false;
@@ -157,9 +157,8 @@ bool Grammar::explain_cast_postfix() {
 
 // After a failed cast type: `x as u8 < y` fails because rustc reads the `<`
 // as the start of generic arguments, which deserves saying.
-bool Grammar::explain_cast_generics(std::uint32_t type_first) {
+bool Grammar::explain_cast_generics(Cursor scan) {
   if (error_ && error_->message == messages::kNestsTooDeeply) return false;
-  Cursor scan(c_.stream(), type_first, c_.stream().size(), kCallSite, Delimiter::None);
   std::string type_name;
   while (at_path_ident(scan) || scan.spells("::")) {
     type_name += scan.spells("::") ? "::" : std::string(scan.text());
@@ -337,7 +336,7 @@ bool Grammar::parse_dot_suffix(std::uint32_t first, Expr& e) {
     c_.bump();
     // rustc refuses exactly `.await()`: a call of the awaited value with
     // arguments is a call like any other.
-    if (c_.group(Delimiter::Parenthesis) && c_.stream().tokens[c_.pos()].partner == c_.pos() + 1) {
+    if (c_.group(Delimiter::Parenthesis) && c_.empty_group()) {
       return fail(std::string(messages::kIncorrectAwait));
     }
     e.node = add_other(first);

@@ -138,7 +138,7 @@ class Grammar {
   bool parse_assoc(Bound min, Restrictions r, std::uint32_t first, Expr& out);
   bool parse_assoc_scoped(Bound min, Restrictions r, std::uint32_t first, Expr& out);
   bool parse_assoc_rest(Bound min, Restrictions r, std::uint32_t first, Expr& lhs);
-  bool explain_cast_generics(std::uint32_t type_first);
+  bool explain_cast_generics(Cursor scan);
   bool explain_cast_postfix();
   bool parse_range_rest(const BinaryOp& op, SpanId op_span, Restrictions r, std::uint32_t first,
                         Expr& lhs);

@@ -139,17 +139,12 @@ bool Grammar::parse_visibility() {
   if (!c_.group(Delimiter::Parenthesis)) return true;
   // `pub (u8, u8)` in a tuple struct is a visibility and then a type: only
   // these contents make the group a restriction.
-  const TokenStream& stream = c_.stream();
-  const std::uint32_t open = c_.pos();
-  const std::uint32_t close = stream.tokens[open].partner;
-  const auto word_at = [&](std::uint32_t index, std::string_view word) {
-    const Token& token = stream.tokens[index];
-    return token.kind == TokenKind::Ident && !token.raw && stream.text_of(token) == word;
-  };
+  Cursor inside = c_;
+  inside.enter();
   const bool single =
-      close == open + 2 &&
-      (word_at(open + 1, "crate") || word_at(open + 1, "self") || word_at(open + 1, "super"));
-  const bool in_path = close > open + 1 && word_at(open + 1, "in");
+      (inside.keyword("crate") || inside.keyword("self") || inside.keyword("super")) &&
+      inside.peek(1) == nullptr;
+  const bool in_path = inside.keyword("in");
   if (!single && !in_path) return true;
   const Cursor::Bounds outer = c_.enter();
   c_.bump();

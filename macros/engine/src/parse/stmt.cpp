@@ -84,8 +84,7 @@ bool Grammar::parse_let_stmt() {
   Expr init;
   if (!parse_expr(init)) return false;
   if (!c_.keyword("else")) return true;
-  const Token& last = c_.stream().tokens[c_.last()];
-  if (last.kind == TokenKind::Close && last.delimiter == Delimiter::Brace) {
+  if (c_.last_closed(Delimiter::Brace)) {
     return fail(std::string(messages::kLetElseBrace));
   }
   if (init.shape == Shape::LazyAnd || init.shape == Shape::LazyOr) {
