@@ -46,24 +46,56 @@ fn gen_is_a_name_in_edition_2021() {
     assert_eq!(GEN_CLOSURES.get("closure").map(|f| f(4)), Some(8));
 }
 
-/// The program: three values written in unstable syntax.
+/// The program: values written in unstable syntax, each behind one gate.
 const PROGRAM: &str = r#"
+trait HasAssoc { type Assoc; }
+struct Point { x: u32 }
+impl HasAssoc for u8 { type Assoc = Point; }
 static M: zuk::Map<&str, u32> = zuk::zuk_map! {
     "never" => { let _n: Option<!> = None; 1 },
     "postfix match" => 2u32.match { n => n + 1 },
+    "builtin" => builtin # type_ascribe(3, u32),
+    "qualified" => <u8 as HasAssoc>::Assoc { x: 4 }.x,
+    "field default" => { struct D { a: u32 = 5 } D { a: 5 }.a },
+    "generic const" => { const N<T>: u32 = 6; N::<u8> },
+    "trait alias" => { trait A = Sized; 7 },
+    "macro" => { macro m() { 8 } m!() },
+    "auto trait" => { auto trait Z {} 9 },
+    "super let" => { super let x = 10; x },
+    "negative impl" => { struct S; impl !Send for S {} 11 },
 };
 static F: zuk::Map<&str, for<'a> fn(&'a u32) -> u32> = zuk::zuk_map! {
     "binder" => for<'a> |x: &'a u32| -> u32 { *x * 2 },
 };
+static C: zuk::Map<&str, fn() -> u32> = zuk::zuk_map! {
+    "const closure" => const || 12,
+};
 fn main() {
     let f = F.get("binder").unwrap();
-    println!("{} {} {}", M["never"], M["postfix match"], f(&21));
+    let mut values: Vec<String> = M.iter().map(|(k, v)| format!("{k}={v}")).collect();
+    values.sort();
+    println!("{} {} {}", values.join(" "), f(&21), C["const closure"]());
 }
 "#;
 
+/// The values of `M` with every feature on.
+const PRINTED: [(&str, u32); 11] = [
+    ("never", 1),
+    ("postfix match", 3),
+    ("builtin", 3),
+    ("qualified", 4),
+    ("field default", 5),
+    ("generic const", 6),
+    ("trait alias", 7),
+    ("macro", 8),
+    ("auto trait", 9),
+    ("super let", 10),
+    ("negative impl", 11),
+];
+
 /// Each gate: its feature, the text rustc reports, and the tokens it points
 /// at.
-const GATES: [(&str, &str, &str); 3] = [
+const GATES: [(&str, &str, &str); 13] = [
     ("never_type", "the `!` type is experimental", "!> = None"),
     (
         "postfix_match",
@@ -71,9 +103,51 @@ const GATES: [(&str, &str, &str); 3] = [
         "match { n",
     ),
     (
+        "builtin_syntax",
+        "`builtin #` syntax is unstable",
+        "type_ascribe(3",
+    ),
+    (
+        "more_qualified_paths",
+        "usage of qualified paths in this context is experimental",
+        "<u8 as HasAssoc>::Assoc {",
+    ),
+    (
+        "default_field_values",
+        "default values on fields are experimental",
+        " = 5 }", // rustc's span starts where the type ends
+    ),
+    (
+        "generic_const_items",
+        "generic const items are experimental",
+        "<T>: u32",
+    ),
+    (
+        "trait_alias",
+        "trait aliases are experimental",
+        "trait A = Sized",
+    ),
+    ("decl_macro", "`macro` is experimental", "macro m()"),
+    (
+        "auto_traits",
+        "auto traits are experimental and possibly buggy",
+        "auto trait Z",
+    ),
+    ("super_let", "`super let` is experimental", "super let x"),
+    (
+        "negative_impls",
+        "negative trait bounds are not fully implemented; use marker types for now",
+        "!Send",
+    ),
+    (
         "closure_lifetime_binder",
         "`for<...>` binders for closures are experimental",
         "for<'a> |",
+    ),
+    (
+        "const_closures",
+        "const closures are experimental",
+        "const || 12",
     ),
 ];
 
@@ -142,7 +216,10 @@ fn position(source: &str, needle: &str) -> (usize, usize) {
 fn gated_syntax_compiles_under_its_feature() {
     let dir = scratch("on");
     let features: Vec<&str> = GATES.iter().map(|(feature, ..)| *feature).collect();
-    let source = format!("#![feature({})]\n{PROGRAM}", features.join(", "));
+    let source = format!(
+        "#![feature({})]\n#![allow(incomplete_features, internal_features)]\n{PROGRAM}",
+        features.join(", ")
+    );
     let output = compile(&source, &dir);
     assert!(
         output.status.success(),
@@ -152,7 +229,10 @@ fn gated_syntax_compiles_under_its_feature() {
     let run = Command::new(dir.join("main"))
         .output()
         .expect("the program runs");
-    assert_eq!(String::from_utf8_lossy(&run.stdout), "1 3 42\n");
+    let mut values: Vec<String> = PRINTED.iter().map(|(k, v)| format!("{k}={v}")).collect();
+    values.sort();
+    let expected = format!("{} 42 12\n", values.join(" "));
+    assert_eq!(String::from_utf8_lossy(&run.stdout), expected);
     let _ = std::fs::remove_dir_all(&dir);
 }
 
@@ -167,12 +247,14 @@ fn gated_syntax_is_reported_by_rustc_gates_at_the_value() {
     let stderr = String::from_utf8_lossy(&output.stderr);
     for (feature, message, tokens) in GATES {
         let (line, column) = position(PROGRAM, tokens);
-        let report = format!(
-            "{message}\n --> {}:{line}:{column}",
-            dir.join("main.rs").display()
-        );
+        let heading = format!("error[E0658]: {message}");
+        let at = format!("--> {}:{line}:{column}", dir.join("main.rs").display());
+        let lines: Vec<&str> = stderr.lines().collect();
+        let reported = lines
+            .windows(2)
+            .any(|pair| pair[0] == heading && pair[1].trim_start() == at);
         assert!(
-            stderr.contains(&report),
+            reported,
             "no `{message}` at {line}:{column} for {feature}:\n{stderr}"
         );
     }

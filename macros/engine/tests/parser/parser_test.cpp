@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "parser/split_support.h"
 #include "support/lex_helpers.h"
 #include "zuk/macros/messages.h"
 
@@ -139,6 +140,41 @@ TEST(ParserMessages, FirstLeftoverOfSeveralExpressionsIsKept) {
 }
 
 // --- the cursor the input grammar reads with ---
+
+// `gen { .. }` is a struct literal in edition 2021 and a gen block in
+// edition 2024; where both readings take the input, they split it alike.
+TEST(ParserEditions, BothReadingsOfGenBracesSplitAlike) {
+  for (const std::string_view input :
+       {"gen { a } => 1, b => gen {}", "x => { gen {} }, gen { a } => 2"}) {
+    SCOPED_TRACE(input);
+    const Lexed lexed = lex_ok(input);
+    std::uint32_t reach = 0;
+    const testing::Split old = testing::split_entries_as(lexed, input, Edition::Rust2021, reach);
+    const testing::Split later = testing::split_entries_as(lexed, input, Edition::Rust2024, reach);
+    ASSERT_TRUE(old.ok) << old.error.message;
+    ASSERT_TRUE(later.ok) << later.error.message;
+    EXPECT_EQ(old.entries, later.entries);
+  }
+}
+
+// Each reading takes what only its edition's parser takes, and the input is
+// read by whichever takes it.
+TEST(ParserEditions, EachReadingTakesItsOwnEdition) {
+  struct Case {
+    std::string_view input;
+    bool in_2021;
+    bool in_2024;
+  };
+  for (const Case c : {Case{"x.gen() => 1", true, false}, Case{"gen { yield 1 } => 1", false, true},
+                       Case{"gen move {} => 1", false, true}, Case{"gen => 1", true, false}}) {
+    SCOPED_TRACE(c.input);
+    const Lexed lexed = lex_ok(c.input);
+    std::uint32_t reach = 0;
+    EXPECT_EQ(testing::split_entries_as(lexed, c.input, Edition::Rust2021, reach).ok, c.in_2021);
+    EXPECT_EQ(testing::split_entries_as(lexed, c.input, Edition::Rust2024, reach).ok, c.in_2024);
+    EXPECT_TRUE(testing::split_entries(lexed, c.input).ok);
+  }
+}
 
 TEST(ParserCursor, SkipsEmptyInvisibleGroupsAtTopLevel) {
   const Lexed lexed = lex_ok("⟪⟫ a ⟪⟪⟫⟫ => ⟪⟫");
