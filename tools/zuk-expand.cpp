@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <exception>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,52 +92,66 @@ class Printer {
     return map_.source().substr(begin, end - begin);
   }
 
-  // The text of a single token (not a group).
-  [[nodiscard]] std::string token_text(std::uint32_t index) const {
+  // Appends the text of a single token (not a group) to `out`.
+  void append_token(std::uint32_t index, std::string& out) const {
     const zuk::OutputToken& token = output_.tokens[index];
     switch (token.kind) {
       case zuk::OutputKind::Ident:
-        return (token.raw ? "r#" : "") + std::string(output_.text_of(token));
+        if (token.raw) {
+          out.append("r#");
+        }
+        out.append(output_.text_of(token));
+        break;
       case zuk::OutputKind::Punct:
-        // Not `{1, token.punct}`: that is the two characters 1 and punct.
-        return std::string(1, token.punct);  // NOLINT(modernize-return-braced-init-list)
+        out.push_back(token.punct);
+        break;
       case zuk::OutputKind::Literal:
-        return zuk::literal_source(output_, token);
+        zuk::append_literal_source(output_, token, out);
+        break;
       case zuk::OutputKind::Splice:
-        return std::string(splice_source(token.input));
+        out.append(splice_source(token.input));
+        break;
       case zuk::OutputKind::Open:
       case zuk::OutputKind::Close:
         break;
     }
-    return {};
   }
 
-  // Trees [begin, end) on one line, or nothing once longer than `limit`.
-  [[nodiscard]] std::optional<std::string> flat(std::uint32_t begin, std::uint32_t end,
-                                                std::size_t limit) const {
-    std::string line;
+  // Appends trees [begin, end) to `out` on one line, which starts at
+  // `line_start` of `out`: false, `out` left half written, once the line is
+  // longer than `limit` or breaks.
+  [[nodiscard]] bool append_flat(std::uint32_t begin, std::uint32_t end, std::size_t limit,
+                                 std::string& out, std::size_t line_start) const {
     for (std::uint32_t i = begin; i < end; i = zuk::next_tree(output_, i)) {
       if (i != begin && space_between(i - 1, i)) {
-        line.push_back(' ');
+        out.push_back(' ');
       }
       const zuk::OutputToken& token = output_.tokens[i];
       if (token.kind == zuk::OutputKind::Open) {
         const bool brace = token.delimiter == zuk::Delimiter::Brace && token.partner > i + 1;
-        auto inner = flat(i + 1, token.partner, limit);
-        if (!inner) {
-          return std::nullopt;
+        out.push_back(open_char(token.delimiter));
+        if (brace) {
+          out.push_back(' ');
         }
-        line.push_back(open_char(token.delimiter));
-        line.append(brace ? " " + *inner + " " : *inner);
-        line.push_back(close_char(token.delimiter));
+        if (!append_flat(i + 1, token.partner, limit, out, line_start)) {
+          return false;
+        }
+        if (brace) {
+          out.push_back(' ');
+        }
+        out.push_back(close_char(token.delimiter));
       } else {
-        line.append(token_text(i));
+        const std::size_t piece = out.size();
+        append_token(i, out);
+        if (out.find('\n', piece) != std::string::npos) {
+          return false;
+        }
       }
-      if (line.size() > limit || line.find('\n') != std::string::npos) {
-        return std::nullopt;
+      if (out.size() - line_start > limit) {
+        return false;
       }
     }
-    return line;
+    return true;
   }
 
   [[nodiscard]] std::size_t column() const {
@@ -179,7 +192,7 @@ class Printer {
       }
       const zuk::OutputToken& token = output_.tokens[i];
       if (token.kind != zuk::OutputKind::Open) {
-        text_.append(token_text(i));
+        append_token(i, text_);
         continue;
       }
       const bool empty = token.partner == i + 1;
@@ -191,9 +204,9 @@ class Printer {
       }
       // Leave room for the comma that may follow the group.
       const std::size_t room = kLineWidth > column() + 1 ? kLineWidth - column() - 1 : 0;
-      if (auto line = flat(i, token.partner + 1, room)) {
-        text_.append(*line);
-      } else {
+      const std::size_t start = text_.size();
+      if (!append_flat(i, token.partner + 1, room, text_, start)) {
+        text_.resize(start);
         write_filled(i, depth);
       }
     }
@@ -226,18 +239,22 @@ class Printer {
     for (std::uint32_t item = open + 1; item < token.partner;) {
       std::uint32_t end = item_end(item, token.partner);
       const bool comma = end < token.partner;
-      std::string text = flat(item, end, std::string::npos).value_or(std::string());
-      if (comma) {
-        text.push_back(',');
+      // An item that breaks its line is left out.
+      item_.clear();
+      if (!append_flat(item, end, std::string::npos, item_, 0)) {
+        item_.clear();
       }
-      if (!line_start && column() + 1 + text.size() > kLineWidth) {
+      if (comma) {
+        item_.push_back(',');
+      }
+      if (!line_start && column() + 1 + item_.size() > kLineWidth) {
         new_line(depth + 1);
         line_start = true;
       }
       if (!line_start) {
         text_.push_back(' ');
       }
-      text_.append(text);
+      text_.append(item_);
       line_start = false;
       item = comma ? end + 1 : end;
     }
@@ -249,6 +266,7 @@ class Printer {
   const zuk::TokenStream& input_;
   const zuk::SourceMap& map_;
   std::string text_;
+  std::string item_;  // scratch: one item of a filled group
 };
 
 }  // namespace
