@@ -109,7 +109,7 @@ class Printer {
         zuk::append_literal_source(output_, token, out);
         break;
       case zuk::OutputKind::Splice:
-        out.append(splice_source(token.input));
+        out.append(splice_source(token.input()));
         break;
       case zuk::OutputKind::Open:
       case zuk::OutputKind::Close:

@@ -66,7 +66,7 @@ bool writes_as_source(const Output& output, std::uint32_t index) {
       // other forms are written by `literal_source`.
       return token.form != LiteralForm::Source;
     case OutputKind::Open:
-      return token.whole_span == kCallSite && token.delimiter != Delimiter::None;
+      return token.delimiter != Delimiter::None;
     case OutputKind::Punct: {
       // A quote only exists as the start of a lifetime. Joint punctuation is
       // written right before the next character; that must be punctuation
@@ -278,9 +278,9 @@ std::unique_ptr<AbiStorage> output_to_abi(const Output& output, const TokenStrea
     const OutputToken& token = output.tokens[k];
     if (k + kPrefetchDistance < output.tokens.size()) {
       const OutputToken& ahead = output.tokens[k + kPrefetchDistance];
-      if (ahead.kind == OutputKind::Splice && ahead.input.last < input.size()) {
-        __builtin_prefetch(&tree_number[ahead.input.first]);
-        __builtin_prefetch(&tree_number[ahead.input.last + 1]);
+      if (ahead.kind == OutputKind::Splice && ahead.splice_last < input.size()) {
+        __builtin_prefetch(&tree_number[ahead.splice_first]);
+        __builtin_prefetch(&tree_number[ahead.splice_last + 1]);
       }
     }
     ZukOutputToken record{};
@@ -305,7 +305,7 @@ std::unique_ptr<AbiStorage> output_to_abi(const Output& output, const TokenStrea
       }
       case OutputKind::Open:
         record.delimiter = from_delimiter(token.delimiter);
-        record.span = token.whole_span;
+        record.span = token.span;
         if (as_source[k]) {
           record.kind = ZUK_TOKEN_SOURCE_GROUP;
           const std::size_t start = text.size();
@@ -319,10 +319,10 @@ std::unique_ptr<AbiStorage> output_to_abi(const Output& output, const TokenStrea
       case OutputKind::Close:
         record.kind = ZUK_TOKEN_CLOSE;
         record.delimiter = from_delimiter(token.delimiter);
-        record.span = token.whole_span;
+        record.span = token.span;
         break;
       case OutputKind::Splice: {
-        const auto [first, last] = token.input;
+        const auto [first, last] = token.input();
         if (first > last || last >= input.size() || tree_number[first] == kInsideTree ||
             tree_number[last + 1] == kInsideTree) {
           stop("internal error: splice of input tokens " + std::to_string(first) + ".." +

@@ -72,7 +72,8 @@ void Output::push_integer(LiteralForm form, std::uint64_t value, SpanId span) {
 void Output::push_splice(TokenRange range) {
   OutputToken token;
   token.kind = OutputKind::Splice;
-  token.input = range;
+  token.splice_first = range.first;
+  token.splice_last = range.last;
   tokens.push_back(token);
 }
 
@@ -81,7 +82,6 @@ std::uint32_t Output::open_group(Delimiter delimiter, SpanId span) {
   token.kind = OutputKind::Open;
   token.delimiter = delimiter;
   token.span = span;
-  token.whole_span = span;
   tokens.push_back(token);
   return size() - 1;
 }

@@ -250,10 +250,8 @@ TEST(Emit, CompileErrorForm) {
   const OutputToken& open = out.tokens[7];
   const OutputToken& message = out.tokens[8];
   const OutputToken& close = out.tokens[9];
-  for (const OutputToken* token : {&open, &close}) {
-    EXPECT_EQ(token->span, 7U);
-    EXPECT_EQ(token->whole_span, 7U);
-  }
+  EXPECT_EQ(open.span, 7U);
+  EXPECT_EQ(close.span, 7U);
   EXPECT_EQ(message.span, 7U);
   EXPECT_EQ(message.form, LiteralForm::String);
   EXPECT_EQ(out.text_of(message), "duplicate key");

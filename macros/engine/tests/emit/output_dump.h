@@ -75,7 +75,7 @@ inline std::string dump(const Output& output, const TokenStream& input, std::uin
         break;
       }
       case OutputKind::Splice:
-        out.append("«").append(dump_input(input, token.input)).append("»");
+        out.append("«").append(dump_input(input, token.input())).append("»");
         break;
     }
     if (token.kind != OutputKind::Punct || token.spacing != Spacing::Joint) {
@@ -96,9 +96,6 @@ inline std::set<SpanId> created_spans(const Output& output) {
       continue;
     }
     spans.insert(token.span);
-    if (token.kind == OutputKind::Open || token.kind == OutputKind::Close) {
-      spans.insert(token.whole_span);
-    }
   }
   return spans;
 }

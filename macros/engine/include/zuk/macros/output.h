@@ -29,31 +29,44 @@ enum class LiteralForm : std::uint8_t {
   Usize,   // ... `<digits>usize`
 };
 
+// One output token, 16 bytes: a big table's expansion has several million.
+// Each kind uses its own fields; those of other kinds share their storage
+// and are not to be read.
 struct OutputToken {
   OutputKind kind = OutputKind::Punct;
   // Punct: whether it glues to the following punctuation.
   Spacing spacing = Spacing::Alone;
-  // Open and Close: the group's delimiter.
-  Delimiter delimiter = Delimiter::None;
-  // Literal: how the text reads.
-  LiteralForm form = LiteralForm::Source;
-  // Ident: written as `r#name`; the text holds `name` alone.
-  bool raw = false;
   // Punct: the character.
   char punct = 0;
-  // Ident and Literal: the slice of `Output::text` holding the text.
-  std::uint32_t text_begin = 0;
-  std::uint32_t text_size = 0;
-  // Ident, Punct, Literal: the token's span. Open: the opening delimiter's
-  // span. Close: the closing delimiter's span.
+  union {
+    // Literal: how the text reads.
+    LiteralForm form = LiteralForm::Source;
+    // Open and Close: the group's delimiter.
+    Delimiter delimiter;
+    // Ident: written as `r#name`; the text holds `name` alone.
+    bool raw;
+  };
+  // Ident, Punct, Literal: the token's span. Open and Close: the span of the
+  // whole group, its delimiters' too.
   SpanId span = kCallSite;
-  // Open and Close: the span of the whole group.
-  SpanId whole_span = kCallSite;
-  // Open: index of the matching Close. Close: index of the matching Open.
-  std::uint32_t partner = 0;
+  union {
+    // Ident and Literal: the slice of `Output::text` holding the text.
+    std::uint32_t text_begin = 0;
+    // Open: index of the matching Close. Close: index of the matching Open.
+    std::uint32_t partner;
+    // Splice: the first input token.
+    std::uint32_t splice_first;
+  };
+  union {
+    std::uint32_t text_size = 0;
+    // Splice: the last input token.
+    std::uint32_t splice_last;
+  };
+
   // Splice: the input tokens [first, last], whole top-level trees.
-  TokenRange input;
+  [[nodiscard]] TokenRange input() const { return {splice_first, splice_last}; }
 };
+static_assert(sizeof(OutputToken) == 16);
 
 // An output token stream. Builders append at the end; groups are opened and
 // closed explicitly and `close_group` links the pair.
