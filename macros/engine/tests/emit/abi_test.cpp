@@ -32,7 +32,8 @@ AbiInput to_abi(const TokenStream& stream) {
     record.delimiter = static_cast<std::uint8_t>(token.delimiter);
     if (token.kind == TokenKind::Ident || token.kind == TokenKind::Literal) {
       record.text_start = static_cast<std::uint32_t>(input.text.size());
-      input.text.append(token.raw ? "r#" : "").append(stream.text_of(token));
+      const bool raw = token.kind == TokenKind::Ident && token.raw;
+      input.text.append(raw ? "r#" : "").append(stream.text_of(token));
       record.text_len = static_cast<std::uint32_t>(input.text.size() - record.text_start);
     }
     switch (token.kind) {
@@ -203,7 +204,8 @@ TEST(Abi, RoundTripRecreatesEveryToken) {
     const Token& in = lexed.stream.tokens[i];
     const ZukOutputToken& token = out.tokens[i];
     SCOPED_TRACE(i);
-    EXPECT_EQ(token.kind, in.raw ? std::uint8_t{ZUK_TOKEN_RAW_IDENT} : input.tokens[i].kind);
+    const bool raw = in.kind == TokenKind::Ident && in.raw;
+    EXPECT_EQ(token.kind, raw ? std::uint8_t{ZUK_TOKEN_RAW_IDENT} : input.tokens[i].kind);
     EXPECT_EQ(token.spacing, input.tokens[i].spacing);
     EXPECT_EQ(token.punct, input.tokens[i].punct);
     const bool group = in.kind == TokenKind::Open || in.kind == TokenKind::Close;

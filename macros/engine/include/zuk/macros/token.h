@@ -24,27 +24,37 @@ enum class TokenKind : std::uint8_t { Ident, Punct, Literal, Open, Close };
 enum class Delimiter : std::uint8_t { Parenthesis, Brace, Bracket, None };
 enum class Spacing : std::uint8_t { Alone, Joint };
 
+// One token, 16 bytes: a big table's input has several million. Each kind
+// uses its own fields; those of other kinds share their storage and are not
+// to be read.
 struct Token {
   TokenKind kind = TokenKind::Punct;
-  // Punct: whether it glues to the following punctuation (`=>`, `::`).
-  Spacing spacing = Spacing::Alone;
+  union {
+    // Punct: whether it glues to the following punctuation (`=>`, `::`).
+    Spacing spacing = Spacing::Alone;
+    // Ident: written as `r#name`; the text holds `name` alone.
+    bool raw;
+  };
   // Open and Close: the group's delimiter.
   Delimiter delimiter = Delimiter::None;
-  // Ident: written as `r#name`; the text holds `name` alone.
-  bool raw = false;
   // Punct: the character (always ASCII in Rust's token model).
   char punct = 0;
-  // Ident and Literal: the slice of `TokenStream::text` holding the text.
-  std::uint32_t text_begin = 0;
-  std::uint32_t text_size = 0;
   // Ident, Punct, Literal: the token's span. Open: the opening delimiter's
   // span. Close: the closing delimiter's span.
   SpanId span = kCallSite;
-  // Open and Close: the span of the whole group, delimiters included.
-  SpanId whole_span = kCallSite;
-  // Open: index of the matching Close. Close: index of the matching Open.
-  std::uint32_t partner = 0;
+  union {
+    // Ident and Literal: the slice of `TokenStream::text` holding the text.
+    std::uint32_t text_begin = 0;
+    // Open: index of the matching Close. Close: index of the matching Open.
+    std::uint32_t partner;
+  };
+  union {
+    std::uint32_t text_size = 0;
+    // Open and Close: the span of the whole group, delimiters included.
+    SpanId whole_span;
+  };
 };
+static_assert(sizeof(Token) == 16);
 
 // A token stream: a flat sequence of token trees, groups bracketed by
 // Open/Close pairs. Indices into `tokens` identify tokens everywhere in the
@@ -53,7 +63,11 @@ struct TokenStream {
   std::vector<Token> tokens;
   std::string text;
 
+  // The text of an identifier or literal; empty for other tokens.
   [[nodiscard]] std::string_view text_of(const Token& token) const {
+    if (token.kind != TokenKind::Ident && token.kind != TokenKind::Literal) {
+      return {};
+    }
     return std::string_view(text).substr(token.text_begin, token.text_size);
   }
   [[nodiscard]] std::string_view text_of(std::uint32_t index) const {
