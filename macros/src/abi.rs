@@ -4,7 +4,7 @@
 //! changed on one side alone fails to build.
 
 use std::ffi::c_void;
-use std::mem::{offset_of, size_of};
+use std::mem::{size_of, MaybeUninit};
 
 pub const TOKEN_IDENT: u8 = 0;
 pub const TOKEN_PUNCT: u8 = 1;
@@ -79,6 +79,22 @@ pub struct ZukOutputToken {
     pub start: u32,
     /// Bytes of text, or trees of the splice.
     pub len: u32,
+}
+
+/// The offset of `$field` in `$record`, at compile time (`std::mem::offset_of`
+/// is younger than the oldest compiler the crate supports).
+macro_rules! offset_of {
+    ($record:ty, $field:ident) => {{
+        let record = MaybeUninit::<$record>::uninit();
+        let base = record.as_ptr();
+        // SAFETY: only the field's address is taken, nothing is read, and
+        // both pointers point into the same allocation.
+        unsafe {
+            std::ptr::addr_of!((*base).$field)
+                .cast::<u8>()
+                .offset_from(base.cast::<u8>())
+        }
+    }};
 }
 
 const _: () = {
