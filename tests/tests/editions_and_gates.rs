@@ -46,8 +46,25 @@ fn gen_is_a_name_in_edition_2021() {
     assert_eq!(GEN_CLOSURES.get("closure").map(|f| f(4)), Some(8));
 }
 
-/// The program: values written in unstable syntax, each behind one gate.
-const PROGRAM: &str = r#"
+/// A program whose values are written in unstable syntax.
+struct Program {
+    name: &'static str,
+    edition: &'static str,
+    source: &'static str,
+    /// Library features the program uses besides the syntax it checks.
+    library_features: &'static [&'static str],
+    /// Each gate: its feature, the text rustc reports, and the tokens it
+    /// points at.
+    gates: &'static [(&'static str, &'static str, &'static str)],
+    /// What the program prints with every feature on.
+    printed: &'static str,
+}
+
+/// Values a static table can hold: constants, items in blocks, closures.
+const CONSTANTS: Program = Program {
+    name: "constants",
+    edition: "2021",
+    source: r#"
 trait HasAssoc { type Assoc; }
 struct Point { x: u32 }
 impl HasAssoc for u8 { type Assoc = Point; }
@@ -76,80 +93,200 @@ fn main() {
     values.sort();
     println!("{} {} {}", values.join(" "), f(&21), C["const closure"]());
 }
-"#;
+"#,
+    library_features: &[],
+    gates: &[
+        ("never_type", "the `!` type is experimental", "!> = None"),
+        (
+            "postfix_match",
+            "postfix match is experimental",
+            "match { n",
+        ),
+        (
+            "builtin_syntax",
+            "`builtin #` syntax is unstable",
+            "type_ascribe(3",
+        ),
+        (
+            "more_qualified_paths",
+            "usage of qualified paths in this context is experimental",
+            "<u8 as HasAssoc>::Assoc {",
+        ),
+        (
+            "default_field_values",
+            "default values on fields are experimental",
+            " = 5 }", // rustc's span starts where the type ends
+        ),
+        (
+            "generic_const_items",
+            "generic const items are experimental",
+            "<T>: u32",
+        ),
+        (
+            "trait_alias",
+            "trait aliases are experimental",
+            "trait A = Sized",
+        ),
+        ("decl_macro", "`macro` is experimental", "macro m()"),
+        (
+            "auto_traits",
+            "auto traits are experimental and possibly buggy",
+            "auto trait Z",
+        ),
+        ("super_let", "`super let` is experimental", "super let x"),
+        (
+            "negative_impls",
+            "negative trait bounds are not fully implemented; use marker types for now",
+            "!Send",
+        ),
+        (
+            "closure_lifetime_binder",
+            "`for<...>` binders for closures are experimental",
+            "for<'a> |",
+        ),
+        (
+            "const_closures",
+            "const closures are experimental",
+            "const || 12",
+        ),
+    ],
+    printed: "auto trait=9 builtin=3 field default=5 generic const=6 macro=8 negative impl=11 \
+              never=1 postfix match=3 qualified=4 super let=10 trait alias=7 42 12\n",
+};
 
-/// The values of `M` with every feature on.
-const PRINTED: [(&str, u32); 11] = [
-    ("never", 1),
-    ("postfix match", 3),
-    ("builtin", 3),
-    ("qualified", 4),
-    ("field default", 5),
-    ("generic const", 6),
-    ("trait alias", 7),
-    ("macro", 8),
-    ("auto trait", 9),
-    ("super let", 10),
-    ("negative impl", 11),
-];
+/// Syntax that only runs, inside closures the table holds as `fn` pointers.
+const RUNTIME: Program = Program {
+    name: "runtime",
+    edition: "2021",
+    source: r#"
+use std::ops::{Coroutine, CoroutineState};
+use std::pin::Pin;
+static R: zuk::Map<&str, fn() -> u32> = zuk::zuk_map! {
+    "try" => || -> u32 { let v: Option<u32> = try { Some(20)? + 1 }; v.unwrap() },
+    "yeet" => || -> u32 { let f = || -> Option<u32> { do yeet }; f().map_or(22, |v| v) },
+    "coroutine" => || -> u32 {
+        let mut c = #[coroutine] static || { 23u32.yield; yield 0u32; };
+        match Pin::new(&mut Box::pin(c)).as_mut().resume(()) { CoroutineState::Yielded(v) => v, _ => 0 }
+    },
+    "box pattern" => || -> u32 { match Box::new(24u32) { box n => n } },
+    "guard pattern" => || -> u32 { match Some(25u32) { Some(n if n > 3) => n, _ => 0 } },
+    "mut ref" => || -> u32 { let mut ref x = 26u32; *x },
+    "pinned borrow" => || -> u32 { let mut v = 27u32; let p = &pin mut v; *p },
+    "tail call" => { fn t() -> u32 { become u() } fn u() -> u32 { 28 } t },
+    "postfix use" => || -> u32 { let a = 29u32; a.use },
+    "use closure" => || -> u32 { let a = 30u32; (use || a)() },
+    "default fn" => { trait T { fn f() -> u32; } impl<X> T for X { default fn f() -> u32 { 31 } } <u8 as T>::f },
+    "where attribute" => { fn f<X>() -> u32 where #[cfg(all())] X: Copy { 32 } f::<u8> },
+    "unsafe field" => || -> u32 { struct U { unsafe a: u32 } unsafe { U { a: 33 }.a } },
+};
+fn main() {
+    let mut values: Vec<String> = R.iter().map(|(k, f)| format!("{k}={}", f())).collect();
+    values.sort();
+    println!("{}", values.join(" "));
+}
+"#,
+    library_features: &["coroutine_trait"],
+    gates: &[
+        (
+            "try_blocks",
+            "`try` expression is experimental",
+            "try { Some(20)",
+        ),
+        (
+            "yeet_expr",
+            "`do yeet` expression is experimental",
+            "do yeet",
+        ),
+        (
+            "stmt_expr_attributes",
+            "attributes on expressions are experimental",
+            "#[coroutine]",
+        ),
+        (
+            "coroutines",
+            "coroutine syntax is experimental",
+            "static || {",
+        ),
+        ("yield_expr", "yield syntax is experimental", "23u32.yield"),
+        ("coroutines", "yield syntax is experimental", "yield 0u32"),
+        (
+            "box_patterns",
+            "box pattern syntax is experimental",
+            "box n",
+        ),
+        ("guard_patterns", "guard patterns are experimental", "n > 3"),
+        (
+            "mut_ref",
+            "mutable by-reference bindings are experimental",
+            "x = 26",
+        ),
+        (
+            "pin_ergonomics",
+            "pinned reference syntax is experimental",
+            "pin mut v",
+        ),
+        (
+            "explicit_tail_calls",
+            "`become` expression is experimental",
+            "become u()",
+        ),
+        (
+            "ergonomic_clones",
+            "ergonomic clones are experimental",
+            "use }",
+        ),
+        (
+            "ergonomic_clones",
+            "ergonomic clones are experimental",
+            "use || a",
+        ),
+        (
+            "specialization",
+            "specialization is unstable",
+            "default fn f()",
+        ),
+        (
+            "where_clause_attrs",
+            "attributes in `where` clause are unstable",
+            "#[cfg(all())]",
+        ),
+        (
+            "unsafe_fields",
+            "`unsafe` fields are experimental",
+            "unsafe a: u32",
+        ),
+    ],
+    printed: "box pattern=24 coroutine=23 default fn=31 guard pattern=25 mut ref=26 \
+              pinned borrow=27 postfix use=29 tail call=28 try=21 unsafe field=33 \
+              use closure=30 where attribute=32 yeet=22\n",
+};
 
-/// Each gate: its feature, the text rustc reports, and the tokens it points
-/// at.
-const GATES: [(&str, &str, &str); 13] = [
-    ("never_type", "the `!` type is experimental", "!> = None"),
-    (
-        "postfix_match",
-        "postfix match is experimental",
-        "match { n",
-    ),
-    (
-        "builtin_syntax",
-        "`builtin #` syntax is unstable",
-        "type_ascribe(3",
-    ),
-    (
-        "more_qualified_paths",
-        "usage of qualified paths in this context is experimental",
-        "<u8 as HasAssoc>::Assoc {",
-    ),
-    (
-        "default_field_values",
-        "default values on fields are experimental",
-        " = 5 }", // rustc's span starts where the type ends
-    ),
-    (
-        "generic_const_items",
-        "generic const items are experimental",
-        "<T>: u32",
-    ),
-    (
-        "trait_alias",
-        "trait aliases are experimental",
-        "trait A = Sized",
-    ),
-    ("decl_macro", "`macro` is experimental", "macro m()"),
-    (
-        "auto_traits",
-        "auto traits are experimental and possibly buggy",
-        "auto trait Z",
-    ),
-    ("super_let", "`super let` is experimental", "super let x"),
-    (
-        "negative_impls",
-        "negative trait bounds are not fully implemented; use marker types for now",
-        "!Send",
-    ),
-    (
-        "closure_lifetime_binder",
-        "`for<...>` binders for closures are experimental",
-        "for<'a> |",
-    ),
-    (
-        "const_closures",
-        "const closures are experimental",
-        "const || 12",
-    ),
-];
+/// Gen blocks, which only edition 2024 parses.
+const GEN_BLOCKS: Program = Program {
+    name: "gen-blocks",
+    edition: "2024",
+    source: r#"
+static G: zuk::Map<&str, fn() -> u32> = zuk::zuk_map! {
+    "gen block" => || -> u32 { gen { yield 1u32; yield 2u32; }.sum() },
+    "gen move block" => || -> u32 { let n = 3u32; gen move { yield n; }.sum() },
+};
+fn main() {
+    let mut values: Vec<String> = G.iter().map(|(k, f)| format!("{k}={}", f())).collect();
+    values.sort();
+    println!("{}", values.join(" "));
+}
+"#,
+    library_features: &[],
+    gates: &[
+        ("gen_blocks", "gen blocks are experimental", "gen {"),
+        ("gen_blocks", "gen blocks are experimental", "gen move {"),
+        ("gen_blocks", "yield syntax is experimental", "yield 1u32"),
+        ("gen_blocks", "yield syntax is experimental", "yield n"),
+    ],
+    printed: "gen block=3 gen move block=3\n",
+};
+
+const PROGRAMS: [&Program; 3] = [&CONSTANTS, &RUNTIME, &GEN_BLOCKS];
 
 /// The folder of this test's dependencies, where cargo put `zuk` and the
 /// macro plug-in.
@@ -174,15 +311,15 @@ fn newest(dir: &Path, prefix: &str, suffix: &str) -> PathBuf {
 }
 
 /// Compiles `source` with the real rustc against this build's `zuk`.
-fn compile(source: &str, dir: &Path) -> std::process::Output {
+fn compile(source: &str, edition: &str, dir: &Path) -> std::process::Output {
     let deps = deps_dir();
     let main = dir.join("main.rs");
     std::fs::write(&main, source).expect("scratch folder is writable");
-    let mut zuk = OsStringBuf::from("zuk=");
+    let mut zuk = std::ffi::OsString::from("zuk=");
     zuk.push(newest(&deps, "libzuk-", ".rlib"));
     Command::new(std::env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
         .env("RUSTC_BOOTSTRAP", "1")
-        .args(["--edition", "2021", "--crate-type", "bin"])
+        .args(["--edition", edition, "--crate-type", "bin"])
         .arg("--extern")
         .arg(zuk)
         .arg("-L")
@@ -193,8 +330,6 @@ fn compile(source: &str, dir: &Path) -> std::process::Output {
         .output()
         .expect("rustc runs")
 }
-
-type OsStringBuf = std::ffi::OsString;
 
 fn scratch(name: &str) -> PathBuf {
     let dir = std::env::temp_dir().join(format!("zuk-gates-{name}-{}", std::process::id()));
@@ -214,54 +349,60 @@ fn position(source: &str, needle: &str) -> (usize, usize) {
 
 #[test]
 fn gated_syntax_compiles_under_its_feature() {
-    let dir = scratch("on");
-    let features: Vec<&str> = GATES.iter().map(|(feature, ..)| *feature).collect();
-    let source = format!(
-        "#![feature({})]\n#![allow(incomplete_features, internal_features)]\n{PROGRAM}",
-        features.join(", ")
-    );
-    let output = compile(&source, &dir);
-    assert!(
-        output.status.success(),
-        "rustc refused the program:\n{}",
-        String::from_utf8_lossy(&output.stderr)
-    );
-    let run = Command::new(dir.join("main"))
-        .output()
-        .expect("the program runs");
-    let mut values: Vec<String> = PRINTED.iter().map(|(k, v)| format!("{k}={v}")).collect();
-    values.sort();
-    let expected = format!("{} 42 12\n", values.join(" "));
-    assert_eq!(String::from_utf8_lossy(&run.stdout), expected);
-    let _ = std::fs::remove_dir_all(&dir);
+    for program in PROGRAMS {
+        let dir = scratch(&format!("{}-on", program.name));
+        let mut features: Vec<&str> = program.gates.iter().map(|(feature, ..)| *feature).collect();
+        features.extend(program.library_features);
+        features.sort_unstable();
+        features.dedup();
+        let source = format!(
+            "#![feature({})]\n#![allow(incomplete_features, internal_features, unused)]\n{}",
+            features.join(", "),
+            program.source
+        );
+        let output = compile(&source, program.edition, &dir);
+        assert!(
+            output.status.success(),
+            "rustc refused the {} program:\n{}",
+            program.name,
+            String::from_utf8_lossy(&output.stderr)
+        );
+        let run = Command::new(dir.join("main"))
+            .output()
+            .expect("the program runs");
+        assert_eq!(String::from_utf8_lossy(&run.stdout), program.printed);
+        let _ = std::fs::remove_dir_all(&dir);
+    }
 }
 
 #[test]
 fn gated_syntax_is_reported_by_rustc_gates_at_the_value() {
-    let dir = scratch("off");
-    let output = compile(PROGRAM, &dir);
-    assert!(
-        !output.status.success(),
-        "rustc took unstable syntax without its feature"
-    );
-    let stderr = String::from_utf8_lossy(&output.stderr);
-    for (feature, message, tokens) in GATES {
-        let (line, column) = position(PROGRAM, tokens);
-        let heading = format!("error[E0658]: {message}");
-        let at = format!("--> {}:{line}:{column}", dir.join("main.rs").display());
-        let lines: Vec<&str> = stderr.lines().collect();
-        let reported = lines
-            .windows(2)
-            .any(|pair| pair[0] == heading && pair[1].trim_start() == at);
+    for program in PROGRAMS {
+        let dir = scratch(&format!("{}-off", program.name));
+        let output = compile(program.source, program.edition, &dir);
         assert!(
-            reported,
-            "no `{message}` at {line}:{column} for {feature}:\n{stderr}"
+            !output.status.success(),
+            "rustc took unstable syntax without its feature"
         );
+        let stderr = String::from_utf8_lossy(&output.stderr);
+        let lines: Vec<&str> = stderr.lines().collect();
+        for (feature, message, tokens) in program.gates {
+            let (line, column) = position(program.source, tokens);
+            let heading = format!("error[E0658]: {message}");
+            let at = format!("--> {}:{line}:{column}", dir.join("main.rs").display());
+            let reported = lines
+                .windows(2)
+                .any(|pair| pair[0] == heading && pair[1].trim_start() == at);
+            assert!(
+                reported,
+                "no `{message}` at {line}:{column} for {feature}:\n{stderr}"
+            );
+        }
+        let foreign = lines
+            .iter()
+            .filter(|l| l.starts_with("error") && !l.starts_with("error[E0658]"))
+            .any(|l| !l.starts_with("error: aborting"));
+        assert!(!foreign, "an error besides the gates:\n{stderr}");
+        let _ = std::fs::remove_dir_all(&dir);
     }
-    let foreign = stderr
-        .lines()
-        .filter(|l| l.starts_with("error") && !l.starts_with("error[E0658]"))
-        .any(|l| !l.starts_with("error: aborting"));
-    assert!(!foreign, "an error besides the gates:\n{stderr}");
-    let _ = std::fs::remove_dir_all(&dir);
 }
