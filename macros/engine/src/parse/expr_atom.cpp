@@ -266,11 +266,17 @@ bool Grammar::parse_closure_params() {
 // `builtin # offset_of(S, a)`: built-in syntax, its arguments read by the
 // compiler.
 bool Grammar::parse_builtin(std::uint32_t first, Expr& out) {
+  if (!parse_builtin_call()) return false;
+  out = Expr{add_other(first), Shape::Plain, false};
+  return true;
+}
+
+// `builtin # name(..)`, in expressions and patterns (`builtin # deref(p)`)
+bool Grammar::parse_builtin_call() {
   c_.bump(2);  // `builtin` `#`
   if (!expect_ident()) return false;
   if (!c_.group(Delimiter::Parenthesis)) return fail_expected_tokens({"("});
   c_.bump();
-  out = Expr{add_other(first), Shape::Plain, false};
   return true;
 }
 
@@ -279,12 +285,12 @@ bool Grammar::at_try_block() const {
   return c_.group(Delimiter::Brace, 1) || c_.keyword("bikeshed", 1);
 }
 
-// What may follow the qualifiers of a closure: `|`, `||`, `move`, `use`,
-// `static`, `async` (at `ahead`).
+// What may follow `const` in a const closure: `|`, `||`, `move`, `use`,
+// `static` (at `ahead`); not `async`, which rustc does not take there.
 bool Grammar::at_closure_qualifiers(std::size_t ahead) const {
   const Op op = c_.op(ahead);
   return op == "|" || op == "||" || c_.keyword("move", ahead) || c_.keyword("use", ahead) ||
-         c_.keyword("static", ahead) || c_.keyword("async", ahead);
+         c_.keyword("static", ahead);
 }
 
 // `(..)`, `[..]` or `{..}` after `m!`: tokens the macro itself will read.

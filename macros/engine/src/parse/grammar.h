@@ -166,6 +166,7 @@ class Grammar {
   [[nodiscard]] bool at_try_block() const;
   bool parse_try_block(std::uint32_t first, Expr& out);
   bool parse_builtin(std::uint32_t first, Expr& out);
+  bool parse_builtin_call();
   [[nodiscard]] bool at_generic_params(std::size_t ahead) const;
   bool parse_match_body();
   bool parse_macro_args();

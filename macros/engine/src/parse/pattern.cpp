@@ -56,7 +56,7 @@ bool Grammar::parse_pattern_no_alt() {
 
 // One pattern without top-level `|`: `_`, `ref mut x @ Some(_)`, `&(a, b)`,
 // `[a, .., z]`, `S { a, b: 1, .. }`, `E::V(x)`, `0..=9`, `-1`, `m!()`,
-// `box p`, `!`
+// `box p`, `!`, `builtin # deref(p)`
 bool Grammar::parse_pattern_no_alt(PatShape& shape) {
   const Nesting nesting(depth_);
   if (too_deep()) return false;
@@ -87,6 +87,7 @@ bool Grammar::parse_pattern_no_alt(PatShape& shape) {
       return fail(std::string(messages::kConstBlockPattern));
     }
     if (word == "ref" || word == "mut") return parse_binding_pattern();
+    if (word == "builtin" && c_.punct('#', 1)) return parse_builtin_call();
   }
   return parse_path_pattern(shape);
 }
