@@ -246,34 +246,44 @@ std::optional<std::uint32_t> pasted_group(const TokenStream& text, MacroKind kin
   return std::nullopt;
 }
 
-int expand_argument_text(MacroKind kind, const Source& source, Printout& print) {
-  const Lexed lexed = lex(source.text);
-  const SourceMap& map = lexed.source_map;
+// The token trees of `source`, or nothing once its lexing error is reported.
+std::optional<Lexed> lex_source(const Source& source, Printout& print) {
+  Lexed lexed = lex(source.text);
   if (lexed.error) {
-    print_diagnostic(print.err_block(), describe_error(*lexed.error, map, end_of_text(source.text)),
-                     map, source.name);
-    return kInputError;
+    print_diagnostic(print.err_block(),
+                     describe_error(*lexed.error, lexed.source_map, end_of_text(source.text)),
+                     lexed.source_map, source.name);
+    return std::nullopt;
   }
-  if (const std::optional<std::uint32_t> open = pasted_group(lexed.stream, kind)) {
-    const TokenStream arguments = argument_tokens(lexed.stream, *open);
-    const std::uint32_t close = lexed.stream.tokens[*open].partner;
-    return report(explain_expand(kind, arguments), arguments, source, map,
-                  map.range(lexed.stream.tokens[close].span).begin, "", print);
+  return lexed;
+}
+
+// Expands the invocation of `kind` whose argument group opens at `open`.
+int expand_group(MacroKind kind, const Lexed& lexed, std::uint32_t open, const Source& source,
+                 const std::string& header, Printout& print) {
+  const TokenStream arguments = argument_tokens(lexed.stream, open);
+  const std::uint32_t close = lexed.stream.tokens[open].partner;
+  const std::uint32_t end_of_input = lexed.source_map.range(lexed.stream.tokens[close].span).begin;
+  return report(explain_expand(kind, arguments), arguments, source, lexed.source_map, end_of_input,
+                header, print);
+}
+
+int expand_argument_text(MacroKind kind, const Source& source, Printout& print) {
+  const std::optional<Lexed> lexed = lex_source(source, print);
+  if (!lexed) return kInputError;
+  if (const std::optional<std::uint32_t> open = pasted_group(lexed->stream, kind)) {
+    return expand_group(kind, *lexed, *open, source, "", print);
   }
-  return report(explain_expand(kind, lexed.stream), lexed.stream, source, map,
+  return report(explain_expand(kind, lexed->stream), lexed->stream, source, lexed->source_map,
                 end_of_text(source.text), "", print);
 }
 
 int expand_source_file(Source source, Printout& print) {
   drop_file_prelude(source.text);
-  const Lexed lexed = lex(source.text);
-  const SourceMap& map = lexed.source_map;
-  if (lexed.error) {
-    print_diagnostic(print.err_block(), describe_error(*lexed.error, map, end_of_text(source.text)),
-                     map, source.name);
-    return kInputError;
-  }
-  const std::vector<Invocation> invocations = find_invocations(lexed.stream);
+  const std::optional<Lexed> lexed = lex_source(source, print);
+  if (!lexed) return kInputError;
+  const SourceMap& map = lexed->source_map;
+  const std::vector<Invocation> invocations = find_invocations(lexed->stream);
   if (invocations.empty() && !print.check()) {
     print.err_block() << "zuk-expand: " << source.name
                       << ": no invocation of zuk_map!, zuk_set!, zuk_ordered_map! or "
@@ -281,21 +291,17 @@ int expand_source_file(Source source, Printout& print) {
   }
   int status = kExpanded;
   for (const Invocation& invocation : invocations) {
+    const std::uint32_t at = map.range(lexed->stream.tokens[invocation.path_begin].span).begin;
     const std::string header =
-        "// " + source.name + ':' +
-        line_column(map, map.range(lexed.stream.tokens[invocation.path_begin].span).begin) + ": " +
-        invocation.path + '!';
+        "// " + source.name + ':' + line_column(map, at) + ": " + invocation.path + '!';
     if (invocation.not_expanded) {
       if (!print.check()) {
         print.out_block() << header << " not expanded: " << *invocation.not_expanded << '\n';
       }
       continue;
     }
-    const TokenStream arguments = argument_tokens(lexed.stream, invocation.open);
-    const std::uint32_t close = lexed.stream.tokens[invocation.open].partner;
-    const std::uint32_t end_of_input = map.range(lexed.stream.tokens[close].span).begin;
-    status = std::max(status, report(explain_expand(invocation.kind, arguments), arguments, source,
-                                     map, end_of_input, header, print));
+    status = std::max(
+        status, expand_group(invocation.kind, *lexed, invocation.open, source, header, print));
   }
   return status;
 }
