@@ -240,6 +240,13 @@ const SCAN_UP_TO: usize = 16;
 ///
 /// Both remainders are 32-bit, as the tables are built. A hand-built table
 /// with slots but no buckets also answers `None` rather than dividing by zero.
+///
+/// The remainders are plain `%`: on a `static` table named in its own crate
+/// the divisors are constants, and the compiler turns each remainder into
+/// multiplications; through a reference it is one 32-bit division each,
+/// which measures faster than the multiplication method (Lemire, Kaser and
+/// Kurz) once that method's two 64-bit divisions for its multipliers are
+/// paid on every call (`bench/lookup`).
 #[inline(always)]
 fn slot_of<Q: ZukHash + ?Sized>(
     hash_key: u64,
@@ -247,47 +254,9 @@ fn slot_of<Q: ZukHash + ?Sized>(
     slots: usize,
     query: &Q,
 ) -> Option<usize> {
-    let slots = Remainder::new(slots)?;
-    let buckets = Remainder::new(disps.len())?;
+    let slots = u32::try_from(slots).ok().filter(|&n| n != 0)?;
+    let buckets = u32::try_from(disps.len()).ok().filter(|&n| n != 0)?;
     let hashes = hash(query, hash_key);
-    let (d1, d2) = *disps.get(buckets.of(hashes.g) as usize)?;
-    Some(slots.of(displace(hashes.f1, hashes.f2, d1, d2)) as usize)
-}
-
-/// `x % divisor` for 32-bit numbers by two multiplications (Lemire, Kaser
-/// and Kurz, "Faster remainder by direct computation", 2019).
-///
-/// The two remainders sit on the longest chain of a lookup: hash, bucket,
-/// displacement pair, slot, entry. Hardware divisions there cost more than
-/// the rest of the chain after the hash; the 64-bit divisions that make the
-/// multipliers depend only on the table, so the processor does them while
-/// the key is still being hashed (and for a `static` table the compiler folds
-/// them).
-#[derive(Clone, Copy)]
-struct Remainder {
-    divisor: u32,
-    /// `ceil(2^64 / divisor)`, which wraps to 0 for the divisor 1, where
-    /// every remainder is 0.
-    multiplier: u64,
-}
-
-impl Remainder {
-    /// `None` for a divisor of 0 or one that needs more than 32 bits; no
-    /// table is that long.
-    #[inline(always)]
-    fn new(divisor: usize) -> Option<Self> {
-        let divisor = u32::try_from(divisor).ok().filter(|&d| d != 0)?;
-        let multiplier = (u64::MAX / u64::from(divisor)).wrapping_add(1);
-        Some(Remainder {
-            divisor,
-            multiplier,
-        })
-    }
-
-    /// Exactly `x % divisor`, for every 32-bit `x` and divisor.
-    #[inline(always)]
-    fn of(self, x: u32) -> u32 {
-        let fraction = self.multiplier.wrapping_mul(u64::from(x));
-        ((u128::from(fraction) * u128::from(self.divisor)) >> 64) as u32
-    }
+    let (d1, d2) = *disps.get((hashes.g % buckets) as usize)?;
+    Some((displace(hashes.f1, hashes.f2, d1, d2) % slots) as usize)
 }

@@ -12,7 +12,7 @@ use std::vec::Vec;
 
 use zuk_shared::{displace, hash, ZukHash};
 
-use crate::{KeyBorrow, Map, OrderedMap, OrderedSet, Remainder, Set};
+use crate::{KeyBorrow, Map, OrderedMap, OrderedSet, Set};
 
 /// The layout of a table: hash key, one pair per bucket, and for each slot
 /// the position of the key placed there.
@@ -505,48 +505,6 @@ fn debug_output_follows_std() {
 #[should_panic(expected = "key not found")]
 fn indexing_a_missing_key_panics() {
     let _ = EMITTED["d"];
-}
-
-#[test]
-fn remainder_by_multiplication_matches_the_division() {
-    let divisors = [
-        1,
-        2,
-        3,
-        5,
-        7,
-        10,
-        641,
-        1 << 16,
-        100_000,
-        (1 << 31) + 1,
-        u32::MAX - 1,
-        u32::MAX,
-    ];
-    let mut x = 0x9e37_79b9u32;
-    for divisor in divisors {
-        let remainder = Remainder::new(divisor as usize).unwrap();
-        let edges = [
-            0,
-            1,
-            divisor - 1,
-            divisor,
-            divisor.wrapping_add(1),
-            u32::MAX - 1,
-            u32::MAX,
-        ];
-        for x in edges {
-            assert_eq!(remainder.of(x), x % divisor, "{x} % {divisor}");
-        }
-        for _ in 0..10_000 {
-            x ^= x << 13;
-            x ^= x >> 17;
-            x ^= x << 5;
-            assert_eq!(remainder.of(x), x % divisor, "{x} % {divisor}");
-        }
-    }
-    assert!(Remainder::new(0).is_none());
-    assert!(Remainder::new(1 << 32).is_none());
 }
 
 /// xorshift64*: a fixed sequence of random numbers for the property tests.

@@ -24,7 +24,10 @@
 //! - `zuk_reads`: the hash, the displacement pair and the entry read, with
 //!   no key comparison, so `zuk - zuk_reads` is the comparison's cost;
 //! - `zuk_scan`: the query compared with every key in turn, which is how
-//!   tables of up to 16 entries are searched (measured up to 64 entries).
+//!   tables of up to 16 entries are searched (measured up to 64 entries);
+//! - `fastmod_ref`: `zuk_ref` with the remainders taken by multiplication,
+//!   whose multipliers cost two 64-bit divisions per call behind a reference,
+//!   where the runtime takes two 32-bit ones.
 
 use std::collections::HashMap;
 use std::hash::{BuildHasher, Hash};
@@ -32,11 +35,12 @@ use std::hint::black_box;
 use std::time::Instant;
 
 use zuk::{KeyBorrow, Map, ZukHash};
-use zuk_lookup_bench::{
-    keys, scalar_queries, text_queries, CHAR_1000, TEXT_1000, TEXT_100000, TEXT_16, TEXT_20000,
-    TEXT_32, TEXT_64, U64_1000,
-};
+use zuk_lookup_bench::{keys, scalar_queries, text_queries};
 use zuk_shared::{displace, hash};
+
+// The tables live in this crate, as a program's own tables do: a `static`
+// of another crate is not folded into the code that names it.
+include!(concat!(env!("OUT_DIR"), "/tables.rs"));
 
 /// Sums the values found for `queries`.
 #[inline(always)]
@@ -53,7 +57,7 @@ fn run<Q: Copy>(queries: &[Q], lookup: impl Fn(Q) -> Option<u32>) -> u32 {
 /// A contender: one pass over its queries, returning the checksum.
 type Pass<'a> = Option<Box<dyn Fn() -> u32 + 'a>>;
 
-const NAMES: [&str; 8] = [
+const NAMES: [&str; 9] = [
     "zuk",
     "zuk_ref",
     "std",
@@ -62,6 +66,7 @@ const NAMES: [&str; 8] = [
     "std_hash",
     "zuk_reads",
     "zuk_scan",
+    "fastmod_ref",
 ];
 
 struct Settings {
@@ -166,6 +171,9 @@ fn table<K, Q>(
                     })
                 })
             }),
+            Some(Box::new(|| {
+                run(queries, |q| fastmod_get(black_box(map), &*q))
+            })),
         ];
         // Every lookup contender must find what the others find.
         let sums: Vec<u32> = passes[..4].iter().flatten().map(|pass| pass()).collect();
@@ -291,4 +299,26 @@ fn main() {
         &wrap(hits),
         &wrap(misses),
     );
+}
+
+/// `x % d` by two multiplications (Lemire, Kaser and Kurz), `m` being
+/// `ceil(2^64 / d)`.
+#[inline(always)]
+fn fastmod(x: u32, m: u64, d: u32) -> usize {
+    ((u128::from(m.wrapping_mul(u64::from(x))) * u128::from(d)) >> 64) as usize
+}
+
+/// A lookup whose remainders use [`fastmod`], with the multipliers computed
+/// on every call, as they must be behind a reference: the method the
+/// runtime's plain `%` is measured against.
+#[inline(always)]
+fn fastmod_get<K: KeyBorrow<Q>, Q: ZukHash + ?Sized>(m: &Map<K, u32>, q: &Q) -> Option<u32> {
+    let n = m.entries.len() as u32;
+    let d = m.disps.len() as u32;
+    let mn = (u64::MAX / u64::from(n)).wrapping_add(1);
+    let md = (u64::MAX / u64::from(d)).wrapping_add(1);
+    let h = hash(q, m.key);
+    let (d1, d2) = m.disps[fastmod(h.g, md, d)];
+    let e = &m.entries[fastmod(displace(h.f1, h.f2, d1, d2), mn, n)];
+    e.0.key_eq(q).then_some(e.1)
 }

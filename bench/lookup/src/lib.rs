@@ -1,10 +1,10 @@
-//! The tables and query sets of the lookup benchmark (`benches/interleaved.rs`).
+//! The query sets of the lookup benchmark (`benches/interleaved.rs`), which
+//! includes the tables itself: a `static` is folded into the code that names
+//! it only within its own crate.
 
 use std::collections::HashSet;
 
 pub mod keys;
-
-include!(concat!(env!("OUT_DIR"), "/tables.rs"));
 
 /// At least this many queries per set, so that a small table is not looked
 /// up in one short pattern that the branch predictor learns.
@@ -58,20 +58,4 @@ pub fn scalar_queries<K: Copy + Eq + std::hash::Hash>(
     let stored: HashSet<K> = keys.iter().copied().collect();
     let misses = keys::distinct(hits.len(), &stored, draw);
     (hits, misses)
-}
-
-/// Out-of-line lookups, to read the generated code (`objdump -d`).
-pub mod probe {
-    #[inline(never)]
-    pub fn char_get(q: char) -> Option<u32> {
-        super::CHAR_1000.get(&q).copied()
-    }
-    #[inline(never)]
-    pub fn text_get(q: &str) -> Option<u32> {
-        super::TEXT_1000.get(q).copied()
-    }
-    #[inline(never)]
-    pub fn text_get_ref(m: &zuk::Map<&'static str, u32>, q: &str) -> Option<u32> {
-        m.get(q).copied()
-    }
 }
