@@ -28,8 +28,9 @@ constexpr std::string_view kUsageText =
     "usage: zuk-expand [--check] FILE...\n"
     "       zuk-expand [--check] MACRO [FILE]\n"
     "FILE is Rust source, `-` for standard input; MACRO is zuk_map, zuk_set,\n"
-    "zuk_ordered_map or zuk_ordered_set, whose argument text FILE (or standard\n"
-    "input) holds. `zuk-expand --help` says more.\n";
+    "zuk_ordered_map or zuk_ordered_set, or its uncased twin (zuk_uncased_map,\n"
+    "...), whose argument text FILE (or standard input) holds. `zuk-expand\n"
+    "--help` says more.\n";
 
 constexpr std::string_view kHelpText =
     "zuk-expand: what zuk's macros expand to, and why an invocation fails.\n"
@@ -41,9 +42,11 @@ constexpr std::string_view kHelpText =
     "  zuk-expand -h | --help\n"
     "\n"
     "FILE `-` is standard input; so is a missing FILE after MACRO. MACRO is\n"
-    "zuk_map, zuk_set, zuk_ordered_map or zuk_ordered_set (a file of that name\n"
-    "is given as ./NAME). Its argument text may also be the whole invocation,\n"
-    "`zuk_map! { .. }`, or the group with its braces, as copied from a program.\n"
+    "zuk_map, zuk_set, zuk_ordered_map or zuk_ordered_set, or its uncased twin\n"
+    "(zuk_uncased_map, zuk_uncased_set, zuk_uncased_ordered_map,\n"
+    "zuk_uncased_ordered_set; a file of that name is given as ./NAME). Its\n"
+    "argument text may also be the whole invocation, `zuk_map! { .. }`, or the\n"
+    "group with its braces, as copied from a program.\n"
     "\n"
     "In Rust source, an invocation is a path ending in a macro's name, `!` and a\n"
     "group in any delimiter: `zuk_map! { .. }`, `zuk::zuk_set!(..)`. Each one is\n"
@@ -176,7 +179,8 @@ std::optional<Source> read_input(std::string_view operand, std::istream& in, Pri
     print.err() << "zuk-expand: cannot read " << operand << ": " << std::strerror(problem) << '\n';
     if (problem == ENOENT && is_identifier(operand)) {
       print.err() << "zuk-expand: nor is `" << operand
-                  << "` a macro: zuk_map, zuk_set, zuk_ordered_map or zuk_ordered_set\n";
+                  << "` a macro: zuk_[uncased_]map, zuk_[uncased_]set, "
+                     "zuk_[uncased_]ordered_map or zuk_[uncased_]ordered_set\n";
     }
     return std::nullopt;
   }
@@ -286,8 +290,8 @@ int expand_source_file(Source source, Printout& print) {
   const std::vector<Invocation> invocations = find_invocations(lexed->stream);
   if (invocations.empty() && !print.check()) {
     print.err_block() << "zuk-expand: " << source.name
-                      << ": no invocation of zuk_map!, zuk_set!, zuk_ordered_map! or "
-                         "zuk_ordered_set!\n";
+                      << ": no invocation of zuk_map!, zuk_set!, zuk_ordered_map!, "
+                         "zuk_ordered_set! or their uncased twins\n";
   }
   int status = kExpanded;
   for (const Invocation& invocation : invocations) {

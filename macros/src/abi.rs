@@ -30,7 +30,8 @@ pub const SPACING_JOINT: u8 = 1;
 pub const STATUS_TOKENS: u32 = 0;
 pub const STATUS_STOP: u32 = 1;
 
-/// Which of the four pipelines to run, numbered as the engine numbers them.
+/// Which pipeline to run, numbered as the engine numbers them: the four table
+/// forms, then the same forms with keys that ignore ASCII case.
 #[derive(Clone, Copy)]
 #[repr(u32)]
 pub enum MacroKind {
@@ -38,6 +39,10 @@ pub enum MacroKind {
     Set = 1,
     OrderedMap = 2,
     OrderedSet = 3,
+    UncasedMap = 4,
+    UncasedSet = 5,
+    UncasedOrderedMap = 6,
+    UncasedOrderedSet = 7,
 }
 
 /// One input token, as the host gave it.

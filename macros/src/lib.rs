@@ -1,5 +1,5 @@
-//! The four zuk macros; use them through the `zuk` crate, which re-exports
-//! them next to the types they build.
+//! The zuk macros; use them through the `zuk` crate, which re-exports them
+//! next to the types they build.
 //!
 //! Each macro hands its argument tokens to the C++ engine compiled into this
 //! crate (parse, evaluate the keys, reject duplicates, search the perfect hash
@@ -80,6 +80,68 @@ pub fn zuk_ordered_map(input: TokenStream) -> TokenStream {
 #[proc_macro]
 pub fn zuk_ordered_set(input: TokenStream) -> TokenStream {
     adapter::expand(MacroKind::OrderedSet, input)
+}
+
+/// Builds a `zuk::UncasedMap`: like [`zuk_map!`], but text and byte-string
+/// keys match whatever the ASCII case of the query.
+///
+/// Keys are string and byte-string literals in any form (`"a"`, `r"a"`,
+/// `b"a"`, `br"a"`, `*b"a"`, `[97, 98]`); other kinds are a compile error.
+/// The letters A-Z and a-z match either case; every other byte, UTF-8 text
+/// included, matches only itself. Keys equal but for ASCII case are
+/// duplicates. The table keeps each key as written.
+///
+/// ```
+/// static HEADERS: zuk::UncasedMap<&'static str, u8> = zuk::zuk_uncased_map! {
+///     "Content-Type" => 1,
+///     "Content-Length" => 2,
+/// };
+/// assert_eq!(HEADERS.get("content-type"), Some(&1));
+/// assert_eq!(HEADERS.get_key("CONTENT-LENGTH"), Some(&"Content-Length"));
+/// ```
+#[proc_macro]
+pub fn zuk_uncased_map(input: TokenStream) -> TokenStream {
+    adapter::expand(MacroKind::UncasedMap, input)
+}
+
+/// Builds a `zuk::UncasedSet`: like [`zuk_set!`], with the keys of
+/// [`zuk_uncased_map!`].
+///
+/// ```
+/// static METHODS: zuk::UncasedSet<&'static str> = zuk::zuk_uncased_set! { "GET", "HEAD" };
+/// assert!(METHODS.contains("get"));
+/// ```
+#[proc_macro]
+pub fn zuk_uncased_set(input: TokenStream) -> TokenStream {
+    adapter::expand(MacroKind::UncasedSet, input)
+}
+
+/// Builds a `zuk::UncasedOrderedMap`: like [`zuk_ordered_map!`], with the
+/// keys of [`zuk_uncased_map!`].
+///
+/// ```
+/// static TYPES: zuk::UncasedOrderedMap<&'static str, &'static str> = zuk::zuk_uncased_ordered_map! {
+///     "html" => "text/html",
+///     "PNG" => "image/png",
+/// };
+/// assert_eq!(TYPES.get("HTML"), Some(&"text/html"));
+/// assert_eq!(TYPES.keys().copied().collect::<Vec<_>>(), ["html", "PNG"]);
+/// ```
+#[proc_macro]
+pub fn zuk_uncased_ordered_map(input: TokenStream) -> TokenStream {
+    adapter::expand(MacroKind::UncasedOrderedMap, input)
+}
+
+/// Builds a `zuk::UncasedOrderedSet`: like [`zuk_ordered_set!`], with the
+/// keys of [`zuk_uncased_map!`].
+///
+/// ```
+/// static WORDS: zuk::UncasedOrderedSet<&'static str> = zuk::zuk_uncased_ordered_set! { "SELECT", "From" };
+/// assert_eq!(WORDS.get_index_of("from"), Some(1));
+/// ```
+#[proc_macro]
+pub fn zuk_uncased_ordered_set(input: TokenStream) -> TokenStream {
+    adapter::expand(MacroKind::UncasedOrderedSet, input)
 }
 
 /// Not part of the API: hands its input back unchanged, by way of the

@@ -23,6 +23,10 @@
 #[cfg(feature = "alloc")]
 extern crate alloc;
 
+mod ascii_case;
+
+pub use ascii_case::hash_ignore_ascii_case;
+
 /// The three numbers of a key under one hash key.
 ///
 /// ```

@@ -1,7 +1,9 @@
 //! Checks the Rust hash against the golden vectors that the C++ test checks
 //! too, so the runtime and the table generator cannot drift apart.
 
-use zuk_shared::{displace, hash, hash_bytes_const, Hashes, SipHasher13, ZukHash};
+use zuk_shared::{
+    displace, hash, hash_bytes_const, hash_ignore_ascii_case, Hashes, SipHasher13, ZukHash,
+};
 
 struct Row<'a> {
     line: &'a str,
@@ -74,6 +76,31 @@ fn check_pieces(input: &[u8], row: &Row) {
     }
 }
 
+/// The hash that folds ASCII case, fed the row's bytes in upper, lower and
+/// mixed case, gives the row's hash whenever the row is in lower case, and
+/// otherwise the hash of its lowercased bytes.
+fn check_folded(input: &[u8], row: &Row) {
+    let lower = input.to_ascii_lowercase();
+    let expected = if lower == input {
+        row.hashes
+    } else {
+        hash(lower.as_slice(), row.hash_key)
+    };
+    let mixed: Vec<u8> = input
+        .iter()
+        .enumerate()
+        .map(|(i, b)| if i % 2 == 0 { b.to_ascii_uppercase() } else { *b })
+        .collect();
+    for variant in [input.to_vec(), input.to_ascii_uppercase(), mixed] {
+        assert_eq!(
+            hash_ignore_ascii_case(&variant, row.hash_key),
+            expected,
+            "{} as {variant:?}",
+            row.line
+        );
+    }
+}
+
 fn integer<T: TryFrom<i128> + TryFrom<u128>>(row: &Row) -> T {
     let value = match row.value.strip_prefix('-') {
         Some(_) => T::try_from(row.value.parse::<i128>().unwrap()).ok(),
@@ -93,6 +120,7 @@ fn check_row(row: &Row) {
                 hash_bytes_const(row.value.as_bytes(), row.hash_key),
                 row.hashes
             );
+            check_folded(row.value.as_bytes(), row);
         }
         "bytes" => {
             let bytes: Vec<u8> = match row.value {
@@ -107,6 +135,7 @@ fn check_row(row: &Row) {
             check(&bytes.clone().into_boxed_slice(), row);
             check_pieces(&bytes, row);
             assert_eq!(hash_bytes_const(&bytes, row.hash_key), row.hashes);
+            check_folded(&bytes, row);
         }
         "bool" => match row.value {
             "true" => check(&true, row),

@@ -80,7 +80,7 @@ ZukOutput without_exceptions(Run run) noexcept {
 extern "C" ZukOutput zuk_expand(uint32_t macro_kind, const ZukInputToken* tokens,
                                 size_t token_count, const char* text, size_t text_len) {
   return without_exceptions([&] {
-    if (macro_kind > ZUK_MACRO_ORDERED_SET) {
+    if (macro_kind > ZUK_MACRO_UNCASED_ORDERED_SET) {
       zuk::stop("internal error: unknown macro kind " + std::to_string(macro_kind));
     }
     const zuk::TokenStream input = read_input(tokens, token_count, text, text_len);

@@ -138,6 +138,11 @@ void push_entries(Output& out, std::span<const Entry> entries, PositionOf positi
   push_comma(out);
 }
 
+// The runtime type a form is built as: `exact` or its uncased twin.
+std::string_view type_name(KeyMatch match, std::string_view exact, std::string_view uncased) {
+  return match == KeyMatch::Exact ? exact : uncased;
+}
+
 Output start_expression(std::string_view type_name, std::size_t token_estimate) {
   Output out;
   out.tokens.reserve(token_estimate);
@@ -161,10 +166,10 @@ Output wrap(std::string_view type_name, const Output& expression) {
 
 }  // namespace
 
-Output build_map(std::span<const Entry> entries, HashState state) {
+Output build_map(std::span<const Entry> entries, HashState state, KeyMatch match) {
   check_slot_map(entries, state);
   Output out = start_expression(
-      "Map", kFixedTokens + kTokensPerEntry * entries.size() + kTokensPerPair * state.disps.size());
+      type_name(match, "Map", "UncasedMap"), kFixedTokens + kTokensPerEntry * entries.size() + kTokensPerPair * state.disps.size());
   const std::uint32_t body = out.open_group(Delimiter::Brace, kCallSite);
   push_key_and_disps(out, state);
   push_entries(out, entries, [&](std::size_t slot) { return state.map[slot]; });
@@ -172,10 +177,10 @@ Output build_map(std::span<const Entry> entries, HashState state) {
   return out;
 }
 
-Output build_ordered_map(std::span<const Entry> entries, HashState state) {
+Output build_ordered_map(std::span<const Entry> entries, HashState state, KeyMatch match) {
   check_slot_map(entries, state);
   Output out = start_expression(
-      "OrderedMap", kFixedTokens + (kTokensPerEntry + kTokensPerIndex) * entries.size() +
+      type_name(match, "OrderedMap", "UncasedOrderedMap"), kFixedTokens + (kTokensPerEntry + kTokensPerIndex) * entries.size() +
                         kTokensPerPair * state.disps.size());
   const std::uint32_t body = out.open_group(Delimiter::Brace, kCallSite);
   push_key_and_disps(out, state);
@@ -196,12 +201,12 @@ Output build_ordered_map(std::span<const Entry> entries, HashState state) {
   return out;
 }
 
-Output wrap_set(const Output& map_expression) {
-  return wrap("Set", map_expression);
+Output wrap_set(const Output& map_expression, KeyMatch match) {
+  return wrap(type_name(match, "Set", "UncasedSet"), map_expression);
 }
 
-Output wrap_ordered_set(const Output& ordered_map_expression) {
-  return wrap("OrderedSet", ordered_map_expression);
+Output wrap_ordered_set(const Output& ordered_map_expression, KeyMatch match) {
+  return wrap(type_name(match, "OrderedSet", "UncasedOrderedSet"), ordered_map_expression);
 }
 
 Output compile_error(const Error& error) {

@@ -17,41 +17,60 @@ namespace zuk {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kMacroNames = {"zuk_map", "zuk_set", "zuk_ordered_map",
-                                                         "zuk_ordered_set"};
+enum class Form : std::uint8_t { Map, Set, OrderedMap, OrderedSet };
+
+// What a macro builds, and how its keys match.
+struct Macro {
+  std::string_view name;
+  Form form;
+  KeyMatch match;
+};
+
+// Indexed by `MacroKind`.
+constexpr std::array<Macro, 8> kMacros = {{
+    {"zuk_map", Form::Map, KeyMatch::Exact},
+    {"zuk_set", Form::Set, KeyMatch::Exact},
+    {"zuk_ordered_map", Form::OrderedMap, KeyMatch::Exact},
+    {"zuk_ordered_set", Form::OrderedSet, KeyMatch::Exact},
+    {"zuk_uncased_map", Form::Map, KeyMatch::IgnoreAsciiCase},
+    {"zuk_uncased_set", Form::Set, KeyMatch::IgnoreAsciiCase},
+    {"zuk_uncased_ordered_map", Form::OrderedMap, KeyMatch::IgnoreAsciiCase},
+    {"zuk_uncased_ordered_set", Form::OrderedSet, KeyMatch::IgnoreAsciiCase},
+}};
+
+const Macro& macro_of(MacroKind kind) {
+  return kMacros.at(static_cast<std::size_t>(kind));
+}
 
 // Generator and emitter see the same list in the same order: the slot map's
 // positions index it.
-Output emit(MacroKind kind, std::span<const Entry> entries) {
+Output emit(const Macro& macro, std::span<const Entry> entries) {
   HashState state = generate_hash(entries);
-  switch (kind) {
-    case MacroKind::Map:
-      return build_map(entries, std::move(state));
-    case MacroKind::Set:
-      return wrap_set(build_map(entries, std::move(state)));
-    case MacroKind::OrderedMap:
-      return build_ordered_map(entries, std::move(state));
-    case MacroKind::OrderedSet:
-      return wrap_ordered_set(build_ordered_map(entries, std::move(state)));
+  switch (macro.form) {
+    case Form::Map:
+      return build_map(entries, std::move(state), macro.match);
+    case Form::Set:
+      return wrap_set(build_map(entries, std::move(state), macro.match), macro.match);
+    case Form::OrderedMap:
+      return build_ordered_map(entries, std::move(state), macro.match);
+    case Form::OrderedSet:
+      return wrap_ordered_set(build_ordered_map(entries, std::move(state), macro.match),
+                              macro.match);
   }
-  stop("internal error: unknown macro kind");
-}
-
-bool is_map(MacroKind kind) {
-  return kind == MacroKind::Map || kind == MacroKind::OrderedMap;
+  stop("internal error: unknown table form");
 }
 
 // The entries of the macro's input record, in source order, or its first
 // error.
-Result<std::vector<Entry>> parse_entries(MacroKind kind, const TokenStream& input) {
-  if (is_map(kind)) {
-    Result<Map> map = parse_map(input);
+Result<std::vector<Entry>> parse_entries(const Macro& macro, const TokenStream& input) {
+  if (macro.form == Form::Map || macro.form == Form::OrderedMap) {
+    Result<Map> map = parse_map(input, macro.match);
     if (!map) {
       return std::move(map).error();
     }
     return std::move(map->entries);
   }
-  Result<Set> set = parse_set(input);
+  Result<Set> set = parse_set(input, macro.match);
   if (!set) {
     return std::move(set).error();
   }
@@ -61,12 +80,12 @@ Result<std::vector<Entry>> parse_entries(MacroKind kind, const TokenStream& inpu
 }  // namespace
 
 std::string_view macro_name(MacroKind kind) {
-  return kMacroNames.at(static_cast<std::size_t>(kind));
+  return macro_of(kind).name;
 }
 
 std::optional<MacroKind> macro_from_name(std::string_view name) {
-  for (std::size_t i = 0; i < kMacroNames.size(); ++i) {
-    if (kMacroNames[i] == name) {
+  for (std::size_t i = 0; i < kMacros.size(); ++i) {
+    if (kMacros[i].name == name) {
       return static_cast<MacroKind>(i);
     }
   }
@@ -74,21 +93,23 @@ std::optional<MacroKind> macro_from_name(std::string_view name) {
 }
 
 Result<Output> try_expand(MacroKind kind, const TokenStream& input) {
-  Result<std::vector<Entry>> entries = parse_entries(kind, input);
+  const Macro& macro = macro_of(kind);
+  Result<std::vector<Entry>> entries = parse_entries(macro, input);
   if (!entries) {
     return std::move(entries).error();
   }
-  return emit(kind, *entries);
+  return emit(macro, *entries);
 }
 
 Expansion explain_expand(MacroKind kind, const TokenStream& input) {
+  const Macro& macro = macro_of(kind);
   try {
-    Result<std::vector<Entry>> entries = parse_entries(kind, input);
+    Result<std::vector<Entry>> entries = parse_entries(macro, input);
     if (!entries) {
       return std::move(entries).error();
     }
     try {
-      return emit(kind, *entries);
+      return emit(macro, *entries);
     } catch (const Unsolvable& stopped) {
       SameHashInput same;
       for (const auto& positions : stopped.same_input()) {

@@ -67,7 +67,8 @@ Status check_finished(const Parser& parser, const TokenStream& stream,
 
 }  // namespace
 
-Result<Key> parse_key(Parser& parser, const TokenStream& stream, SyntaxTree& tree) {
+Result<Key> parse_key(Parser& parser, const TokenStream& stream, SyntaxTree& tree,
+                      KeyMatch match) {
   Result<NodeId> expr = parser.parse_expr(tree);
   if (!expr) return std::move(expr).error();
   const TokenRange range = tree.node(*expr).tokens;
@@ -79,11 +80,16 @@ Result<Key> parse_key(Parser& parser, const TokenStream& stream, SyntaxTree& tre
     return Error{std::string(messages::kUnsupportedKey), tree_span(stream, range.first),
                  tree_span(stream, range.last)};
   }
+  if (match == KeyMatch::IgnoreAsciiCase && !fold_ascii_case(*parsed)) {
+    return Error{std::string(messages::kUncasedKeyKind), tree_span(stream, range.first),
+                 tree_span(stream, range.last)};
+  }
   return Key{*std::move(parsed), range};
 }
 
-Result<Entry> parse_entry(Parser& parser, const TokenStream& stream, SyntaxTree& tree) {
-  Result<Key> key = parse_key(parser, stream, tree);
+Result<Entry> parse_entry(Parser& parser, const TokenStream& stream, SyntaxTree& tree,
+                          KeyMatch match) {
+  Result<Key> key = parse_key(parser, stream, tree, match);
   if (!key) return std::move(key).error();
   if (!eat_fat_arrow(parser)) {
     const SpanId at = parser.span_of_next();
@@ -113,11 +119,12 @@ Result<T> read_either_edition(const TokenStream& input, Read read) {
 
 }  // namespace
 
-Result<Map> parse_map(const TokenStream& input) {
+Result<Map> parse_map(const TokenStream& input, KeyMatch match) {
   return read_either_edition<Map>(input, [&](Parser& parser) -> Result<Map> {
     SyntaxTree tree;
     Result<std::vector<Entry>> entries =
-        parse_list<Entry>(parser, [&](Parser& cursor) { return parse_entry(cursor, input, tree); });
+        parse_list<Entry>(parser, [&](Parser& cursor) { return parse_entry(cursor, input, tree, match);
+        });
     if (!entries) return std::move(entries).error();
     if (Status finished = check_finished(parser, input, *entries); !finished) {
       return std::move(finished).error();
@@ -126,11 +133,12 @@ Result<Map> parse_map(const TokenStream& input) {
   });
 }
 
-Result<Set> parse_set(const TokenStream& input) {
+Result<Set> parse_set(const TokenStream& input, KeyMatch match) {
   return read_either_edition<Set>(input, [&](Parser& parser) -> Result<Set> {
     SyntaxTree tree;
     Result<std::vector<Key>> keys =
-        parse_list<Key>(parser, [&](Parser& cursor) { return parse_key(cursor, input, tree); });
+        parse_list<Key>(parser, [&](Parser& cursor) { return parse_key(cursor, input, tree, match);
+        });
     if (!keys) return std::move(keys).error();
     std::vector<Entry> entries;
     entries.reserve(keys->size());

@@ -34,7 +34,27 @@ std::uint64_t payload_hash(const T& value) {
   }
 }
 
+template <class Bytes>
+void lowercase_ascii(Bytes& bytes) {
+  using Byte = typename Bytes::value_type;
+  for (Byte& byte : bytes) {
+    if (byte >= 'A' && byte <= 'Z') byte = static_cast<Byte>(byte | 0x20);
+  }
+}
+
 }  // namespace
+
+bool fold_ascii_case(ParsedKey& key) noexcept {
+  if (auto* text = std::get_if<static_cast<std::size_t>(KeyKind::String)>(&key.payload)) {
+    lowercase_ascii(*text);
+    return true;
+  }
+  if (auto* bytes = std::get_if<static_cast<std::size_t>(KeyKind::Bytes)>(&key.payload)) {
+    lowercase_ascii(*bytes);
+    return true;
+  }
+  return false;
+}
 
 std::size_t ParsedKeyHash::operator()(const ParsedKey& key) const noexcept {
   const std::uint64_t payload =

@@ -161,6 +161,11 @@ TEST(Abi, ExpandsThroughTheBoundary) {
        "entries : & [ ( «5+1» , «8+1» ) , ( «0+1» , «3+1» ) ] , }"},
       {ZUK_MACRO_MAP, R"("a" => 1, "a" => 2)", R"(:: core :: compile_error ! { "duplicate key" })"},
       {ZUK_MACRO_SET, R"("a", b"a")", "STOP: failed to solve ZUK"},
+      {ZUK_MACRO_UNCASED_SET, R"("Ab")",
+       "zuk :: UncasedSet { map : zuk :: UncasedMap { key : u64:12913932095322966823 , "
+       "disps : & [ ( u32:0 , u32:0 ) ] , entries : & [ ( «0..0» , ( ) ) ] , } }"},
+      {ZUK_MACRO_UNCASED_ORDERED_MAP, R"("a" => 1, "A" => 2)",
+       ":: core :: compile_error ! { str:duplicate key }"},
       {ZUK_MACRO_MAP, "256u8 => 1", "STOP: " + unwrap_failure(messages::kNumberTooLarge)},
   };
   for (const auto& c : cases) {
@@ -291,7 +296,7 @@ TEST(Abi, BadArgumentsStop) {
     const char* text;
     std::size_t text_len;
   } cases[] = {
-      {"unknown macro", 4, nullptr, 0, nullptr, 0},
+      {"unknown macro", ZUK_MACRO_UNCASED_ORDERED_SET + 1, nullptr, 0, nullptr, 0},
       {"null tokens", ZUK_MACRO_MAP, nullptr, 3, "1", 1},
       {"null text", ZUK_MACRO_MAP, &token, 1, nullptr, 1},
   };

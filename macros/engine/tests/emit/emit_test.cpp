@@ -231,7 +231,7 @@ TEST(Emit, SlotMapThatIsNotAPermutationStops) {
     const HashState state{kFirstCandidate, {{0, 0}}, c.map};
     for (const auto build : {&build_map, &build_ordered_map}) {
       try {
-        (void)build(input.entries, state);
+        (void)build(input.entries, state, KeyMatch::Exact);
         ADD_FAILURE() << "no stop";
       } catch (const Stop& stopped) {
         EXPECT_TRUE(stopped.message().starts_with("internal error: ")) << stopped.message();

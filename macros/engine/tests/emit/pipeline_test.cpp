@@ -374,7 +374,102 @@ TEST(Pipeline, MacroNames) {
     EXPECT_EQ(macro_from_name(macro_name(kind)), kind);
   }
   EXPECT_EQ(macro_name(MacroKind::OrderedSet), "zuk_ordered_set");
+  EXPECT_EQ(macro_name(MacroKind::UncasedOrderedMap), "zuk_uncased_ordered_map");
   EXPECT_EQ(macro_from_name("zuk_Map"), std::nullopt);
+}
+
+constexpr MacroKind kUncasedMacros[] = {MacroKind::UncasedMap, MacroKind::UncasedSet,
+                                        MacroKind::UncasedOrderedMap,
+                                        MacroKind::UncasedOrderedSet};
+
+TEST(Pipeline, UncasedFormsNameTheirOwnTypes) {
+  const struct {
+    MacroKind kind;
+    const char* expected;
+  } cases[] = {
+      {MacroKind::UncasedMap,
+       "zuk :: UncasedMap { key : 12913932095322966823u64 , disps : & [ ] , entries : & [ ] , }"},
+      {MacroKind::UncasedSet,
+       "zuk :: UncasedSet { map : zuk :: UncasedMap { key : 12913932095322966823u64 , "
+       "disps : & [ ] , entries : & [ ] , } }"},
+      {MacroKind::UncasedOrderedMap,
+       "zuk :: UncasedOrderedMap { key : 12913932095322966823u64 , disps : & [ ] , "
+       "idxs : & [ ] , entries : & [ ] , }"},
+      {MacroKind::UncasedOrderedSet,
+       "zuk :: UncasedOrderedSet { map : zuk :: UncasedOrderedMap { "
+       "key : 12913932095322966823u64 , disps : & [ ] , idxs : & [ ] , entries : & [ ] , } }"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(macro_name(c.kind));
+    EXPECT_EQ(expand_text(c.kind, ""), c.expected);
+  }
+}
+
+std::string ascii_lowercase(std::string text) {
+  for (char& ch : text) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return text;
+}
+
+// An uncased table is the table of its lowercased keys, the same hash key,
+// pairs and slots, holding the keys as written.
+TEST(Pipeline, UncasedTablesAreTheTablesOfTheFoldedKeys) {
+  std::string source = R"("Content-Type" => 0, "ACCEPT" => 1, b"X-Zuk" => 2, r"ÉtÉ" => 3,)";
+  for (int i = 0; i < 40; ++i) {
+    source += "\"Key" + std::to_string(i) + (i % 2 == 0 ? "-A" : "-b") + "\" => " +
+              std::to_string(i + 4) + ",";
+  }
+  const TokenStream written = lex_ok(source);
+  const TokenStream folded = lex_ok(ascii_lowercase(source));
+  const std::pair<MacroKind, MacroKind> pairs[] = {
+      {MacroKind::UncasedMap, MacroKind::Map},
+      {MacroKind::UncasedOrderedMap, MacroKind::OrderedMap},
+  };
+  for (const auto& [uncased_kind, exact_kind] : pairs) {
+    SCOPED_TRACE(macro_name(uncased_kind));
+    const bool ordered = uncased_kind == MacroKind::UncasedOrderedMap;
+    const Table uncased = read_table(expand(uncased_kind, written), written, ordered);
+    const Table exact = read_table(expand(exact_kind, folded), folded, ordered);
+    EXPECT_EQ(uncased.key, exact.key);
+    EXPECT_EQ(uncased.disps, exact.disps);
+    EXPECT_EQ(uncased.idxs, exact.idxs);
+    ASSERT_EQ(uncased.entries.size(), exact.entries.size());
+    for (std::size_t i = 0; i < exact.entries.size(); ++i) {
+      EXPECT_EQ(ascii_lowercase(uncased.entries[i]), exact.entries[i]);
+    }
+    const std::string all = ::testing::PrintToString(uncased.entries);
+    EXPECT_NE(all.find(R"(«"Content-Type"»)"), std::string::npos) << all;
+    EXPECT_NE(all.find(R"(«b"X-Zuk"»)"), std::string::npos) << all;
+  }
+}
+
+TEST(Pipeline, UncasedErrorsAreCompileErrors) {
+  const struct {
+    MacroKind kind;
+    const char* source;
+    std::string_view message;
+  } cases[] = {
+      {MacroKind::UncasedMap, R"("a" => 1, "A" => 2)", messages::kDuplicateKey},
+      {MacroKind::UncasedSet, R"("a", 'b')", messages::kUncasedKeyKind},
+      {MacroKind::UncasedOrderedMap, R"(1u8 => 1)", messages::kUncasedKeyKind},
+      {MacroKind::UncasedOrderedSet, R"(b"Ab", b"aB")", messages::kDuplicateKey},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const TokenStream input = lex_ok(c.source);
+    const Result<Output> direct = try_expand(c.kind, input);
+    ASSERT_FALSE(direct);
+    EXPECT_EQ(direct.error().message, c.message);
+  }
+  // The same keys are fine where case counts.
+  EXPECT_TRUE(try_expand(MacroKind::Map, lex_ok(R"("a" => 1, "A" => 2)")));
+}
+
+TEST(Pipeline, UncasedNamesReadBack) {
+  for (const MacroKind kind : kUncasedMacros) {
+    EXPECT_EQ(macro_from_name(macro_name(kind)), kind);
+  }
 }
 
 }  // namespace

@@ -20,12 +20,13 @@ using test::lex_input;
 
 enum class Grammar { Map, Set };
 
-std::optional<Error> first_error(Grammar grammar, const TokenStream& stream) {
+std::optional<Error> first_error(Grammar grammar, const TokenStream& stream,
+                                 KeyMatch match = KeyMatch::Exact) {
   if (grammar == Grammar::Map) {
-    Result<Map> map = parse_map(stream);
+    Result<Map> map = parse_map(stream, match);
     return map ? std::nullopt : std::optional(map.error());
   }
-  Result<Set> set = parse_set(stream);
+  Result<Set> set = parse_set(stream, match);
   return set ? std::nullopt : std::optional(set.error());
 }
 
@@ -95,6 +96,7 @@ struct ErrorCase {
   std::string_view source;
   std::string_view message;
   std::string_view covered;  // the source from the start span to the end span
+  KeyMatch match = KeyMatch::Exact;
 };
 
 void expect_errors(const std::vector<ErrorCase>& cases) {
@@ -102,7 +104,7 @@ void expect_errors(const std::vector<ErrorCase>& cases) {
     SCOPED_TRACE(std::string(c.grammar == Grammar::Map ? "map: " : "set: ") +
                  std::string(c.source));
     const Lexed lexed = lex_input(c.source);
-    const std::optional<Error> error = first_error(c.grammar, lexed.stream);
+    const std::optional<Error> error = first_error(c.grammar, lexed.stream, c.match);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->message, c.message);
     EXPECT_EQ(covered(lexed, *error), c.covered);
@@ -111,6 +113,7 @@ void expect_errors(const std::vector<ErrorCase>& cases) {
 
 constexpr Grammar kMap = Grammar::Map;
 constexpr Grammar kSet = Grammar::Set;
+constexpr KeyMatch kUncased = KeyMatch::IgnoreAsciiCase;
 namespace m = messages;
 
 TEST(Input, SyntaxErrorsAtTheRightTokens) {
@@ -245,6 +248,71 @@ TEST(Input, DuplicateAmongManyKeys) {
   EXPECT_EQ(error->message, m::kDuplicateKey);
   EXPECT_EQ(covered(lexed, *error), "1234u16");
   EXPECT_EQ(lexed.source_map.range(error->start).begin, source.size() - 7);
+}
+
+// Under `IgnoreAsciiCase` the values are folded, the tokens are not.
+TEST(Input, UncasedKeysAreFoldedAndKeepTheirTokens) {
+  const Lexed lexed =
+      lex_input(R"("Content-Type", r"ÉtÉ-X", b"GIF8\xC9", *b"aB", [0x41, 90u8], ⟪"Q"⟫)");
+  Result<Set> set = parse_set(lexed.stream, kUncased);
+  ASSERT_TRUE(set.ok()) << set.error().message;
+  const auto bytes = [](std::string_view text) {
+    return ParsedKey::make<KeyKind::Bytes>(std::vector<std::uint8_t>(text.begin(), text.end()));
+  };
+  const std::vector<ParsedKey> expected = {
+      ParsedKey::make<KeyKind::String>(std::string("content-type")),
+      ParsedKey::make<KeyKind::String>(std::string("ÉtÉ-x")),
+      bytes("gif8\xc9"),
+      bytes("ab"),
+      bytes("az"),
+      ParsedKey::make<KeyKind::String>(std::string("q")),
+  };
+  ASSERT_EQ(set->entries.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(set->entries[i].key.parsed, expected[i]) << i;
+  }
+  EXPECT_EQ(written(lexed, set->entries)[0].key, R"("Content-Type")");
+  EXPECT_EQ(written(lexed, set->entries)[4].key, "[0x41, 90u8]");
+}
+
+TEST(Input, UncasedKeyErrors) {
+  expect_errors({
+      // Equal after folding: the later key is the duplicate.
+      {kMap, R"("content-type" => 1, "Content-Type" => 2)", m::kDuplicateKey,
+       R"("Content-Type")", kUncased},
+      {kSet, R"("A", "b", "a", "B")", m::kDuplicateKey, R"("a")", kUncased},
+      {kSet, R"(b"GIF8", br"gif8")", m::kDuplicateKey, R"(br"gif8")", kUncased},
+      {kSet, R"(*b"Ab", [97, 66])", m::kDuplicateKey, "[97, 66]", kUncased},
+      {kSet, R"("x", ⟪"X"⟫)", m::kDuplicateKey, R"(⟪"X"⟫)", kUncased},
+      // Other key kinds, at the key, before anything later in the list.
+      {kMap, R"("a" => 1, 'A' => 2)", m::kUncasedKeyKind, "'A'", kUncased},
+      {kSet, "5u8", m::kUncasedKeyKind, "5u8", kUncased},
+      {kSet, "-1i32", m::kUncasedKeyKind, "-1i32", kUncased},
+      {kSet, "⟪true⟫", m::kUncasedKeyKind, "⟪true⟫", kUncased},
+      {kMap, "'a' => 1 2", m::kUncasedKeyKind, "'a'", kUncased},
+      {kSet, R"("a", "A", 1u8)", m::kUncasedKeyKind, "1u8", kUncased},
+      // Not a key at all is still that.
+      {kSet, "x", m::kUnsupportedKey, "x", kUncased},
+  });
+}
+
+// Only A-Z and a-z fold: bytes that differ from each other by the case bit
+// but are not letters, and letters outside ASCII, stay distinct.
+TEST(Input, UncasedFoldingTouchesOnlyAsciiLetters) {
+  const std::vector<std::string_view> sources = {
+      R"("É", "é")",            // C3 89 and C3 A9
+      R"("[", "{", "@", "`")",  // 5B 7B, 40 60
+      R"("^", "~", "]", "}")",
+      R"(b"\xC9", b"\xE9")",
+      R"("a", "a ", "A\0")",
+      R"("ǅ", "ǆ", "\u{212A}", "k")",  // the Kelvin sign is not K
+  };
+  for (const std::string_view source : sources) {
+    SCOPED_TRACE(source);
+    const Lexed lexed = lex_input(source);
+    Result<Set> set = parse_set(lexed.stream, kUncased);
+    EXPECT_TRUE(set.ok()) << set.error().message;
+  }
 }
 
 }  // namespace

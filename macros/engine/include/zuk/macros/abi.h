@@ -26,11 +26,16 @@
 extern "C" {
 #endif
 
+/* The four table forms, then the same forms whose keys ignore ASCII case. */
 enum ZukMacro {
   ZUK_MACRO_MAP = 0,
   ZUK_MACRO_SET = 1,
   ZUK_MACRO_ORDERED_MAP = 2,
-  ZUK_MACRO_ORDERED_SET = 3
+  ZUK_MACRO_ORDERED_SET = 3,
+  ZUK_MACRO_UNCASED_MAP = 4,
+  ZUK_MACRO_UNCASED_SET = 5,
+  ZUK_MACRO_UNCASED_ORDERED_MAP = 6,
+  ZUK_MACRO_UNCASED_ORDERED_SET = 7
 };
 
 enum ZukTokenKind {

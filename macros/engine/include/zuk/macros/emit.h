@@ -16,22 +16,29 @@
 
 namespace zuk {
 
+// Each form has a twin for tables whose keys ignore ASCII case
+// (`KeyMatch::IgnoreAsciiCase`): the same fields, under the type names
+// `UncasedMap`, `UncasedOrderedMap`, `UncasedSet` and `UncasedOrderedSet`.
+
 // `zuk::Map { key: Ku64, disps: &[(a, b), ...], entries: &[(k, v), ...], }`,
 // the entries in slot order. `state` must have been generated from exactly
 // `entries`, in this order; a slot map that is not a permutation of the
 // entry positions is an internal fault and stops the invocation.
-[[nodiscard]] Output build_map(std::span<const Entry> entries, HashState state);
+[[nodiscard]] Output build_map(std::span<const Entry> entries, HashState state,
+                               KeyMatch match = KeyMatch::Exact);
 
 // `zuk::OrderedMap { key: .., disps: .., idxs: &[p, ...], entries: .., }`, the
 // entries in source order and `idxs` leading from each slot to its entry.
 // Same contract as `build_map`.
-[[nodiscard]] Output build_ordered_map(std::span<const Entry> entries, HashState state);
+[[nodiscard]] Output build_ordered_map(std::span<const Entry> entries, HashState state,
+                                       KeyMatch match = KeyMatch::Exact);
 
 // `zuk::Set { map: <map expression> }`.
-[[nodiscard]] Output wrap_set(const Output& map_expression);
+[[nodiscard]] Output wrap_set(const Output& map_expression, KeyMatch match = KeyMatch::Exact);
 
 // `zuk::OrderedSet { map: <ordered map expression> }`.
-[[nodiscard]] Output wrap_ordered_set(const Output& ordered_map_expression);
+[[nodiscard]] Output wrap_ordered_set(const Output& ordered_map_expression,
+                                      KeyMatch match = KeyMatch::Exact);
 
 // `::core::compile_error! { "message" }`: the path and `!` carry the error's
 // start span, the brace group and the string its end span, so the host

@@ -13,25 +13,29 @@ namespace zuk {
 // One key expression, evaluated before any token after it is read. Fails
 // with the parser's error, or with "unsupported key expression" over the
 // whole expression when it is not a key form; throws `zuk::Stop` for an
-// integer literal its type cannot hold. `tree` is scratch space, left empty.
-[[nodiscard]] Result<Key> parse_key(Parser& parser, const TokenStream& stream, SyntaxTree& tree);
+// integer literal its type cannot hold. Under `KeyMatch::IgnoreAsciiCase` a
+// key that is not text or a byte string fails with the uncased key-kind
+// message over the whole expression, and the others come back folded
+// (`fold_ascii_case`). `tree` is scratch space, left empty.
+[[nodiscard]] Result<Key> parse_key(Parser& parser, const TokenStream& stream, SyntaxTree& tree,
+                                    KeyMatch match = KeyMatch::Exact);
 
 // `key => value`. Fails like `parse_key`, with "expected `=>`" at the token
 // after the key (the call site at the end of the input), or with the
 // parser's error for the value. `tree` is scratch space, left empty.
 [[nodiscard]] Result<Entry> parse_entry(Parser& parser, const TokenStream& stream,
-                                        SyntaxTree& tree);
+                                        SyntaxTree& tree, KeyMatch match = KeyMatch::Exact);
 
 // The whole argument stream of `zuk_map!`/`zuk_ordered_map!`: entries
 // separated by commas, one trailing comma allowed, possibly none at all.
 // Exactly one error comes back, the first in this order: a syntax error or
 // rejected key (left to right; nothing after it is read), then "duplicate
 // key", then tokens left unread inside a group. Throws `zuk::Stop` like
-// `parse_key`.
-[[nodiscard]] Result<Map> parse_map(const TokenStream& input);
+// `parse_key`. `match` decides which keys are accepted and which are equal.
+[[nodiscard]] Result<Map> parse_map(const TokenStream& input, KeyMatch match = KeyMatch::Exact);
 
 // The same for `zuk_set!`/`zuk_ordered_set!`: bare keys, every entry's value
 // the unit expression.
-[[nodiscard]] Result<Set> parse_set(const TokenStream& input);
+[[nodiscard]] Result<Set> parse_set(const TokenStream& input, KeyMatch match = KeyMatch::Exact);
 
 }  // namespace zuk

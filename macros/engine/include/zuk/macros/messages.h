@@ -16,6 +16,10 @@ inline constexpr std::string_view kExpectedFatArrow = "expected `=>`";
 inline constexpr std::string_view kExpectedComma = "expected `,`";
 inline constexpr std::string_view kUnsupportedKey = "unsupported key expression";
 inline constexpr std::string_view kDuplicateKey = "duplicate key";
+// A valid key of another kind (a character, an integer, a boolean) in a table
+// that ignores ASCII case.
+inline constexpr std::string_view kUncasedKeyKind =
+    "uncased tables take only string and byte-string keys";
 
 // Leftover check: a group whose contents were not read to the end.
 inline constexpr std::string_view kUnexpectedTokenParen = "unexpected token, expected `)`";

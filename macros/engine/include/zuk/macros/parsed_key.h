@@ -58,6 +58,13 @@ struct ParsedKey {
   friend bool operator==(const ParsedKey&, const ParsedKey&) = default;
 };
 
+// Lowercases the ASCII letters A-Z of a `String` or `Bytes` key in place; all
+// other bytes stay as they are, so UTF-8 text stays valid. Keys equal but for
+// ASCII case become equal values, and hash as the runtime hashes a query it
+// folds the same way. Returns false, leaving `key` unchanged, for every other
+// kind.
+[[nodiscard]] bool fold_ascii_case(ParsedKey& key) noexcept;
+
 // A general-purpose hash that agrees with `==`, for hash containers of keys.
 // Not the table's key hash (that is `zuk_hash`, which ignores the variant).
 struct ParsedKeyHash {

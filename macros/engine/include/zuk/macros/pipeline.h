@@ -1,5 +1,5 @@
-// The four macros' pipelines: parse the argument tokens into entries, search
-// the table, emit the expression.
+// The macros' pipelines: parse the argument tokens into entries, search the
+// table, emit the expression.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +16,18 @@
 
 namespace zuk {
 
-// The four macros, numbered as the C ABI numbers them.
-enum class MacroKind : std::uint8_t { Map = 0, Set = 1, OrderedMap = 2, OrderedSet = 3 };
+// The macros, numbered as the C ABI numbers them: the four table forms, then
+// the same four forms with keys that ignore ASCII case.
+enum class MacroKind : std::uint8_t {
+  Map = 0,
+  Set = 1,
+  OrderedMap = 2,
+  OrderedSet = 3,
+  UncasedMap = 4,
+  UncasedSet = 5,
+  UncasedOrderedMap = 6,
+  UncasedOrderedSet = 7,
+};
 
 // The macro's name as a program writes it (`zuk_map`, ...), and back.
 [[nodiscard]] std::string_view macro_name(MacroKind kind);

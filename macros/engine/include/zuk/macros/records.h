@@ -1,6 +1,7 @@
 // The input records of the four macros: what a parsed invocation holds.
 #pragma once
 
+#include <cstdint>
 #include <variant>
 #include <vector>
 
@@ -8,6 +9,13 @@
 #include "zuk/macros/syntax.h"
 
 namespace zuk {
+
+// How a table's keys match a query: byte for byte, or with ASCII letters
+// matching whatever their case (text and byte-string keys only). Under
+// `IgnoreAsciiCase` every key's `parsed` value is folded to lower case, so
+// duplicates and the table search see the folded bytes; its tokens stay as
+// written.
+enum class KeyMatch : std::uint8_t { Exact, IgnoreAsciiCase };
 
 // One key as written: its value and its tokens.
 struct Key {
