@@ -1,29 +1,48 @@
 //! The key hash of a text or byte string with its ASCII letters folded to
 //! lower case, for tables whose keys match regardless of ASCII case.
 
-use crate::{load_partial, Hashes, State};
+use crate::{load_partial, Hashes, SipHasher13, State, ZukHash};
 
-/// The [`Hashes`] of `bytes` with every ASCII upper-case letter lowered,
-/// which is exactly `hash(&bytes.to_ascii_lowercase(), hash_key)`. Bytes
-/// outside `A..=Z` are hashed as they are.
+/// Bytes whose hash input is the bytes with every ASCII upper-case letter
+/// lowered: exactly the input of `bytes.to_ascii_lowercase()`. Bytes outside
+/// `A..=Z` are hashed as they are.
 ///
-/// The folding happens on the words the hash reads, eight bytes at a time, so
+/// [`hash`](crate::hash) folds the words it reads, eight bytes at a time, so
 /// nothing is copied or allocated.
 ///
 /// ```
-/// use zuk_shared::{hash, hash_ignore_ascii_case};
+/// use zuk_shared::{hash, IgnoreAsciiCase};
 ///
-/// assert_eq!(hash_ignore_ascii_case(b"Content-Type", 7), hash("content-type", 7));
-/// assert_eq!(hash_ignore_ascii_case("ÉTÉ".as_bytes(), 7), hash("ÉtÉ", 7));
+/// assert_eq!(hash(&IgnoreAsciiCase(b"Content-Type"), 7), hash("content-type", 7));
+/// assert_eq!(hash(&IgnoreAsciiCase("ÉTÉ".as_bytes()), 7), hash("ÉtÉ", 7));
 /// ```
+#[derive(Clone, Copy, Debug)]
+pub struct IgnoreAsciiCase<'a>(pub &'a [u8]);
+
+impl ZukHash for IgnoreAsciiCase<'_> {
+    fn zuk_hash(&self, hasher: &mut SipHasher13) {
+        for chunk in self.0.chunks(8) {
+            let mut word = [0; 8];
+            word[..chunk.len()].copy_from_slice(chunk);
+            let folded = lowercase_word(u64::from_le_bytes(word)).to_le_bytes();
+            hasher.write(&folded[..chunk.len()]);
+        }
+    }
+
+    #[inline]
+    fn zuk_hash_with(&self, hash_key: u64) -> Hashes {
+        hash_ignore_ascii_case(self.0, hash_key)
+    }
+}
+
+/// The one-shot hash of the folded bytes: the whole words and the tail are
+/// folded as they are loaded.
 #[inline]
-pub fn hash_ignore_ascii_case(bytes: &[u8], hash_key: u64) -> Hashes {
+fn hash_ignore_ascii_case(bytes: &[u8], hash_key: u64) -> Hashes {
     let mut state = State::new(0, hash_key);
     let mut words = bytes.chunks_exact(8);
     for word in &mut words {
-        state.compress(lowercase_word(u64::from_le_bytes(
-            word.try_into().unwrap(),
-        )));
+        state.compress(lowercase_word(u64::from_le_bytes(word.try_into().unwrap())));
     }
     // The bytes past the tail are zero, and zero is no letter.
     let tail = lowercase_word(load_partial(words.remainder()));
@@ -48,7 +67,20 @@ const fn lowercase_word(word: u64) -> u64 {
 
 #[cfg(test)]
 mod tests {
-    use super::lowercase_word;
+    use super::{lowercase_word, IgnoreAsciiCase};
+    use crate::{SipHasher13, ZukHash};
+
+    #[test]
+    fn streaming_input_is_the_folded_bytes() {
+        let text = b"Content-Type: TEXT/html; charset=UTF-8";
+        for len in 0..=text.len() {
+            let mut streamed = SipHasher13::new(3);
+            IgnoreAsciiCase(&text[..len]).zuk_hash(&mut streamed);
+            let mut lowered = SipHasher13::new(3);
+            lowered.write(&text[..len].to_ascii_lowercase());
+            assert_eq!(streamed.finish128(), lowered.finish128(), "{len}");
+        }
+    }
 
     #[test]
     fn every_byte_folds_like_to_ascii_lowercase() {

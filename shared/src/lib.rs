@@ -25,7 +25,7 @@ extern crate alloc;
 
 mod ascii_case;
 
-pub use ascii_case::hash_ignore_ascii_case;
+pub use ascii_case::IgnoreAsciiCase;
 
 /// The three numbers of a key under one hash key.
 ///

@@ -2,7 +2,7 @@
 //! too, so the runtime and the table generator cannot drift apart.
 
 use zuk_shared::{
-    displace, hash, hash_bytes_const, hash_ignore_ascii_case, Hashes, SipHasher13, ZukHash,
+    displace, hash, hash_bytes_const, Hashes, IgnoreAsciiCase, SipHasher13, ZukHash,
 };
 
 struct Row<'a> {
@@ -76,28 +76,31 @@ fn check_pieces(input: &[u8], row: &Row) {
     }
 }
 
-/// The hash that folds ASCII case, fed the row's bytes in upper, lower and
-/// mixed case, gives the row's hash whenever the row is in lower case, and
-/// otherwise the hash of its lowercased bytes.
+/// The input that folds ASCII case, fed the row's bytes in upper, lower and
+/// mixed case, hashes like the row whenever the row is in lower case (by
+/// `hash` and by the streaming hasher), and otherwise like its lowercased
+/// bytes.
 fn check_folded(input: &[u8], row: &Row) {
     let lower = input.to_ascii_lowercase();
-    let expected = if lower == input {
-        row.hashes
-    } else {
-        hash(lower.as_slice(), row.hash_key)
-    };
     let mixed: Vec<u8> = input
         .iter()
         .enumerate()
-        .map(|(i, b)| if i % 2 == 0 { b.to_ascii_uppercase() } else { *b })
+        .map(|(i, b)| {
+            if i % 2 == 0 {
+                b.to_ascii_uppercase()
+            } else {
+                *b
+            }
+        })
         .collect();
     for variant in [input.to_vec(), input.to_ascii_uppercase(), mixed] {
-        assert_eq!(
-            hash_ignore_ascii_case(&variant, row.hash_key),
-            expected,
-            "{} as {variant:?}",
-            row.line
-        );
+        let folded = IgnoreAsciiCase(&variant);
+        if lower == input {
+            check(&folded, row);
+        } else {
+            let expected = hash(lower.as_slice(), row.hash_key);
+            assert_eq!(hash(&folded, row.hash_key), expected, "{}", row.line);
+        }
     }
 }
 

@@ -194,6 +194,7 @@ pub mod map;
 pub mod ordered_map;
 pub mod ordered_set;
 pub mod set;
+pub mod uncased;
 
 #[cfg(test)]
 mod tests;
@@ -203,6 +204,7 @@ pub use map::Map;
 pub use ordered_map::OrderedMap;
 pub use ordered_set::OrderedSet;
 pub use set::Set;
+pub use uncased::{UncasedMap, UncasedOrderedMap, UncasedOrderedSet, UncasedSet};
 /// The trait of values that have a hash input: every lookup's query
 /// implements it, and generic code over the tables names it in its bounds.
 ///
@@ -223,7 +225,10 @@ pub use set::Set;
 pub use zuk_shared::ZukHash;
 
 #[cfg(feature = "macros")]
-pub use zuk_macros::{zuk_map, zuk_ordered_map, zuk_ordered_set, zuk_set};
+pub use zuk_macros::{
+    zuk_map, zuk_ordered_map, zuk_ordered_set, zuk_set, zuk_uncased_map, zuk_uncased_ordered_map,
+    zuk_uncased_ordered_set, zuk_uncased_set,
+};
 
 use zuk_shared::{displace, hash};
 
