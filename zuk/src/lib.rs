@@ -15,6 +15,9 @@
 //! | [`zuk_ordered_map!`] | [`OrderedMap`] | as written |
 //! | [`zuk_ordered_set!`] | [`OrderedSet`] | as written |
 //!
+//! Each has an uncased twin, for text keys that match whatever their ASCII
+//! case ([below](#keys-that-ignore-ascii-case)).
+//!
 //! ```
 //! use zuk::{zuk_map, zuk_ordered_map, zuk_ordered_set, zuk_set};
 //!
@@ -179,6 +182,51 @@
 //! const MEGA: u32 = *LIMITS.get_const(&'M').unwrap();
 //! assert_eq!(MEGA, 1_000_000);
 //! ```
+//!
+//! # Keys that ignore ASCII case
+//!
+//! HTTP header names, MIME types, file extensions and keywords are looked
+//! up in whatever case the input has. The four `zuk_uncased_*` macros build
+//! tables whose text and byte-string keys match regardless of ASCII case,
+//! with no lowercased copy of the query and no second spelling of the keys:
+//!
+//! | macro | builds | iteration order |
+//! |---|---|---|
+//! | [`zuk_uncased_map!`] | [`UncasedMap`] | table order |
+//! | [`zuk_uncased_set!`] | [`UncasedSet`] | table order |
+//! | [`zuk_uncased_ordered_map!`] | [`UncasedOrderedMap`] | as written |
+//! | [`zuk_uncased_ordered_set!`] | [`UncasedOrderedSet`] | as written |
+//!
+//! ```
+//! use zuk::{zuk_uncased_map, UncasedMap};
+//!
+//! #[derive(Debug, PartialEq)]
+//! enum Header {
+//!     ContentType,
+//!     ContentLength,
+//!     Host,
+//!     UserAgent,
+//! }
+//!
+//! static HEADERS: UncasedMap<&'static str, Header> = zuk_uncased_map! {
+//!     "Content-Type" => Header::ContentType,
+//!     "Content-Length" => Header::ContentLength,
+//!     "Host" => Header::Host,
+//!     "User-Agent" => Header::UserAgent,
+//! };
+//!
+//! assert_eq!(HEADERS.get("content-type"), Some(&Header::ContentType));
+//! assert_eq!(HEADERS.get("HOST"), Some(&Header::Host));
+//! // The table keeps the keys as written.
+//! assert_eq!(HEADERS.get_key("user-agent"), Some(&"User-Agent"));
+//! assert_eq!(HEADERS.get("Content-Typo"), None);
+//! ```
+//!
+//! Only the letters `A..=Z` and `a..=z` fold; every other byte, text outside
+//! ASCII included, matches only itself (`"É"` is not `"é"`). Keys must be
+//! string or byte-string literals, in any of their forms; keys equal but for
+//! ASCII case are a compile error. Lookups take the same queries as the
+//! case-sensitive tables with the same key type.
 //!
 //! # Values
 //!
