@@ -58,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (lexed.error) return 0;
   run(lexed, [](const zuk::TokenStream& s) { return zuk::parse_map(s); });
   run(lexed, [](const zuk::TokenStream& s) { return zuk::parse_set(s); });
-  run(lexed, [](const zuk::TokenStream& s) {
-    return zuk::parse_set(s, zuk::KeyMatch::IgnoreAsciiCase);
-  });
+  run(lexed,
+      [](const zuk::TokenStream& s) { return zuk::parse_set(s, zuk::KeyMatch::IgnoreAsciiCase); });
   return 0;
 }

@@ -151,7 +151,7 @@ fn byte_string_keys_in_every_form() {
     assert_eq!(ARRAYS.get_index_of(b"riff"), Some(0));
     assert_eq!(ARRAYS.get_index_of(b"form"), Some(1));
     assert_eq!(ARRAYS.get_index_of(&b"id3\x04"[..]), Some(2));
-    assert_eq!(ARRAYS.get(b"Form"), Some(&*b"FoRM"));
+    assert_eq!(ARRAYS.get(b"Form"), Some(b"FoRM"));
 }
 
 /// Keys substituted by `macro_rules!` fragments fold like written ones.

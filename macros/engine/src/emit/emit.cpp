@@ -169,7 +169,8 @@ Output wrap(std::string_view type_name, const Output& expression) {
 Output build_map(std::span<const Entry> entries, HashState state, KeyMatch match) {
   check_slot_map(entries, state);
   Output out = start_expression(
-      type_name(match, "Map", "UncasedMap"), kFixedTokens + kTokensPerEntry * entries.size() + kTokensPerPair * state.disps.size());
+      type_name(match, "Map", "UncasedMap"),
+      kFixedTokens + kTokensPerEntry * entries.size() + kTokensPerPair * state.disps.size());
   const std::uint32_t body = out.open_group(Delimiter::Brace, kCallSite);
   push_key_and_disps(out, state);
   push_entries(out, entries, [&](std::size_t slot) { return state.map[slot]; });
@@ -179,9 +180,10 @@ Output build_map(std::span<const Entry> entries, HashState state, KeyMatch match
 
 Output build_ordered_map(std::span<const Entry> entries, HashState state, KeyMatch match) {
   check_slot_map(entries, state);
-  Output out = start_expression(
-      type_name(match, "OrderedMap", "UncasedOrderedMap"), kFixedTokens + (kTokensPerEntry + kTokensPerIndex) * entries.size() +
-                        kTokensPerPair * state.disps.size());
+  Output out =
+      start_expression(type_name(match, "OrderedMap", "UncasedOrderedMap"),
+                       kFixedTokens + (kTokensPerEntry + kTokensPerIndex) * entries.size() +
+                           kTokensPerPair * state.disps.size());
   const std::uint32_t body = out.open_group(Delimiter::Brace, kCallSite);
   push_key_and_disps(out, state);
 

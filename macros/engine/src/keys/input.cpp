@@ -67,8 +67,7 @@ Status check_finished(const Parser& parser, const TokenStream& stream,
 
 }  // namespace
 
-Result<Key> parse_key(Parser& parser, const TokenStream& stream, SyntaxTree& tree,
-                      KeyMatch match) {
+Result<Key> parse_key(Parser& parser, const TokenStream& stream, SyntaxTree& tree, KeyMatch match) {
   Result<NodeId> expr = parser.parse_expr(tree);
   if (!expr) return std::move(expr).error();
   const TokenRange range = tree.node(*expr).tokens;
@@ -122,9 +121,8 @@ Result<T> read_either_edition(const TokenStream& input, Read read) {
 Result<Map> parse_map(const TokenStream& input, KeyMatch match) {
   return read_either_edition<Map>(input, [&](Parser& parser) -> Result<Map> {
     SyntaxTree tree;
-    Result<std::vector<Entry>> entries =
-        parse_list<Entry>(parser, [&](Parser& cursor) { return parse_entry(cursor, input, tree, match);
-        });
+    Result<std::vector<Entry>> entries = parse_list<Entry>(
+        parser, [&](Parser& cursor) { return parse_entry(cursor, input, tree, match); });
     if (!entries) return std::move(entries).error();
     if (Status finished = check_finished(parser, input, *entries); !finished) {
       return std::move(finished).error();
@@ -136,9 +134,8 @@ Result<Map> parse_map(const TokenStream& input, KeyMatch match) {
 Result<Set> parse_set(const TokenStream& input, KeyMatch match) {
   return read_either_edition<Set>(input, [&](Parser& parser) -> Result<Set> {
     SyntaxTree tree;
-    Result<std::vector<Key>> keys =
-        parse_list<Key>(parser, [&](Parser& cursor) { return parse_key(cursor, input, tree, match);
-        });
+    Result<std::vector<Key>> keys = parse_list<Key>(
+        parser, [&](Parser& cursor) { return parse_key(cursor, input, tree, match); });
     if (!keys) return std::move(keys).error();
     std::vector<Entry> entries;
     entries.reserve(keys->size());

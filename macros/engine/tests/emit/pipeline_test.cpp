@@ -379,8 +379,7 @@ TEST(Pipeline, MacroNames) {
 }
 
 constexpr MacroKind kUncasedMacros[] = {MacroKind::UncasedMap, MacroKind::UncasedSet,
-                                        MacroKind::UncasedOrderedMap,
-                                        MacroKind::UncasedOrderedSet};
+                                        MacroKind::UncasedOrderedMap, MacroKind::UncasedOrderedSet};
 
 TEST(Pipeline, UncasedFormsNameTheirOwnTypes) {
   const struct {

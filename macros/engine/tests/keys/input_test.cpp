@@ -278,8 +278,8 @@ TEST(Input, UncasedKeysAreFoldedAndKeepTheirTokens) {
 TEST(Input, UncasedKeyErrors) {
   expect_errors({
       // Equal after folding: the later key is the duplicate.
-      {kMap, R"("content-type" => 1, "Content-Type" => 2)", m::kDuplicateKey,
-       R"("Content-Type")", kUncased},
+      {kMap, R"("content-type" => 1, "Content-Type" => 2)", m::kDuplicateKey, R"("Content-Type")",
+       kUncased},
       {kSet, R"("A", "b", "a", "B")", m::kDuplicateKey, R"("a")", kUncased},
       {kSet, R"(b"GIF8", br"gif8")", m::kDuplicateKey, R"(br"gif8")", kUncased},
       {kSet, R"(*b"Ab", [97, 66])", m::kDuplicateKey, "[97, 66]", kUncased},

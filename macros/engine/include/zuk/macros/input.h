@@ -23,8 +23,8 @@ namespace zuk {
 // `key => value`. Fails like `parse_key`, with "expected `=>`" at the token
 // after the key (the call site at the end of the input), or with the
 // parser's error for the value. `tree` is scratch space, left empty.
-[[nodiscard]] Result<Entry> parse_entry(Parser& parser, const TokenStream& stream,
-                                        SyntaxTree& tree, KeyMatch match = KeyMatch::Exact);
+[[nodiscard]] Result<Entry> parse_entry(Parser& parser, const TokenStream& stream, SyntaxTree& tree,
+                                        KeyMatch match = KeyMatch::Exact);
 
 // The whole argument stream of `zuk_map!`/`zuk_ordered_map!`: entries
 // separated by commas, one trailing comma allowed, possibly none at all.
