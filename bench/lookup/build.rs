@@ -11,6 +11,19 @@ mod keys;
 
 /// One `static` map whose values are the keys' positions in `keys`.
 fn table(source: &mut String, name: &str, key_type: &str, keys: &[String]) {
+    map_table(source, name, "zuk::Map", "zuk_map", key_type, keys);
+}
+
+/// One `static` of `map_type`, built by `mac`, whose values are the keys'
+/// positions in `keys`.
+fn map_table(
+    source: &mut String,
+    name: &str,
+    map_type: &str,
+    mac: &str,
+    key_type: &str,
+    keys: &[String],
+) {
     writeln!(
         source,
         "/// {} `{key_type}` keys; each key's value is its position.",
@@ -19,7 +32,7 @@ fn table(source: &mut String, name: &str, key_type: &str, keys: &[String]) {
     .unwrap();
     writeln!(
         source,
-        "pub static {name}: zuk::Map<{key_type}, u32> = zuk::zuk_map! {{"
+        "pub static {name}: {map_type}<{key_type}, u32> = zuk::{mac}! {{"
     )
     .unwrap();
     for (position, key) in keys.iter().enumerate() {
@@ -46,6 +59,20 @@ fn main() {
             &literals,
         );
     }
+    // The same 1 000 keys in a table that ignores ASCII case, against the
+    // case-sensitive one.
+    let literals: Vec<String> = keys::text_keys(1_000)
+        .iter()
+        .map(|key| format!("\"{key}\""))
+        .collect();
+    map_table(
+        &mut source,
+        "UNCASED_TEXT_1000",
+        "zuk::UncasedMap",
+        "zuk_uncased_map",
+        "&'static str",
+        &literals,
+    );
     let numbers: Vec<String> = keys::u64_keys().iter().map(|k| format!("{k}u64")).collect();
     table(&mut source, "U64_1000", "u64", &numbers);
     let chars: Vec<String> = keys::char_keys()

@@ -130,15 +130,26 @@ impl State {
 /// two overlapping 4-byte loads for 4..=7 bytes, three single bytes for 1..=3.
 #[inline(always)]
 fn load_partial(bytes: &[u8]) -> u64 {
+    load_partial_by(bytes, |word| word)
+}
+
+/// [`load_partial`] with `each_word` applied to each load before the loads
+/// are put together, which for a map of each byte on its own is the same as
+/// applying it to the result.
+#[inline(always)]
+fn load_partial_by(bytes: &[u8], each_word: impl Fn(u64) -> u64) -> u64 {
     let n = bytes.len();
     debug_assert!(n < 8);
-    let u32_at = |i: usize| u64::from(u32::from_le_bytes(bytes[i..i + 4].try_into().unwrap()));
+    let u32_at = |i: usize| {
+        each_word(u64::from(u32::from_le_bytes(
+            bytes[i..i + 4].try_into().unwrap(),
+        )))
+    };
+    let byte_at = |i: usize| each_word(u64::from(bytes[i]));
     if n >= 4 {
         u32_at(0) | (u32_at(n - 4) << (8 * (n - 4)))
     } else if n > 0 {
-        u64::from(bytes[0])
-            | (u64::from(bytes[n / 2]) << (8 * (n / 2)))
-            | (u64::from(bytes[n - 1]) << (8 * (n - 1)))
+        byte_at(0) | (byte_at(n / 2) << (8 * (n / 2))) | (byte_at(n - 1) << (8 * (n - 1)))
     } else {
         0
     }
@@ -146,6 +157,17 @@ fn load_partial(bytes: &[u8]) -> u64 {
 
 /// The one-shot hash of a contiguous hash input, the path of every text and
 /// byte-string lookup.
+#[inline(always)]
+fn hash_bytes(bytes: &[u8], hash_key: u64) -> Hashes {
+    hash_words(bytes, hash_key, |word| word)
+}
+
+/// The one-shot hash of `bytes` with `each_word` applied to every 8-byte
+/// word as it enters the hash: the identity for [`hash_bytes`], the ASCII
+/// fold for [`IgnoreAsciiCase`]. `each_word` must map each byte on its own
+/// and keep a zero byte zero, so that it can be applied to the loads the
+/// tail is made of (the same loads a lookup's key comparison makes, which
+/// lets the compiler share the work) and padding stays padding.
 ///
 /// Lookups meet keys of every length in no particular order, so the branches
 /// here are the few that the length itself forces. From 8 bytes on, the
@@ -153,17 +175,20 @@ fn load_partial(bytes: &[u8]) -> u64 {
 /// 8 bytes, taken with one load and one shift; only shorter inputs need
 /// [`load_partial`].
 #[inline(always)]
-fn hash_bytes(bytes: &[u8], hash_key: u64) -> Hashes {
+fn hash_words(bytes: &[u8], hash_key: u64, each_word: impl Fn(u64) -> u64) -> Hashes {
     let n = bytes.len();
     let mut state = State::new(0, hash_key);
     let tail = if n >= 8 {
-        state.compress_words(bytes);
-        let last = u64::from_le_bytes(bytes[n - 8..].try_into().unwrap());
+        let mut words = bytes.chunks_exact(8);
+        for word in &mut words {
+            state.compress(each_word(u64::from_le_bytes(word.try_into().unwrap())));
+        }
+        let last = each_word(u64::from_le_bytes(bytes[n - 8..].try_into().unwrap()));
         // A shift by `64 - 8 * (n % 8)`, split so that no tail (a shift by
         // 64) gives 0 instead of overflowing.
         (last >> 1) >> (63 - 8 * (n % 8))
     } else {
-        load_partial(bytes)
+        load_partial_by(bytes, &each_word)
     };
     Hashes::from_output(state.finish(tail, n as u64))
 }

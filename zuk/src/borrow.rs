@@ -62,13 +62,23 @@ impl_same_type!(char, bool, u8, u16, u32, u64, u128, usize, i8, i16, i32, i64, i
 /// Whether two byte strings are equal, inline and without a call to
 /// `memcmp`: a lookup compares one stored key, mostly short, so the call
 /// and its dispatch on the length would cost more than the comparison.
+#[inline(always)]
+pub(crate) fn bytes_eq(a: &[u8], b: &[u8]) -> bool {
+    bytes_eq_by(a, b, |x, y| x ^ y)
+}
+
+/// Whether `a` and `b` have the same length and `difference` finds nothing
+/// between them, read in words of up to 8 bytes: [`bytes_eq`] with `x ^ y`,
+/// the tables that ignore ASCII case with a difference blind to the case
+/// of letters. `difference` must be zero exactly when every byte pair of its
+/// two words counts as equal, bytes on their own.
 ///
 /// The lengths decide first; a miss in a table of keys of many lengths
 /// mostly ends there. Equal lengths are compared a word at a time, the last
 /// word overlapping the ones before it, so no byte is read alone from 4
 /// bytes on.
 #[inline(always)]
-pub(crate) fn bytes_eq(a: &[u8], b: &[u8]) -> bool {
+pub(crate) fn bytes_eq_by(a: &[u8], b: &[u8], difference: impl Fn(u64, u64) -> u64) -> bool {
     let n = a.len();
     if n != b.len() {
         return false;
@@ -76,17 +86,22 @@ pub(crate) fn bytes_eq(a: &[u8], b: &[u8]) -> bool {
     if n >= 8 {
         let mut i = 0;
         while i + 8 < n {
-            if word_at(a, i) != word_at(b, i) {
+            if difference(word_at(a, i), word_at(b, i)) != 0 {
                 return false;
             }
             i += 8;
         }
-        word_at(a, n - 8) == word_at(b, n - 8)
+        difference(word_at(a, n - 8), word_at(b, n - 8)) == 0
     } else if n >= 4 {
-        (half_at(a, 0) ^ half_at(b, 0)) | (half_at(a, n - 4) ^ half_at(b, n - 4)) == 0
+        let half = |s: &[u8], i: usize| u64::from(half_at(s, i));
+        difference(half(a, 0), half(b, 0)) | difference(half(a, n - 4), half(b, n - 4)) == 0
     } else {
         // The first, middle and last byte cover every byte of 1 to 3.
-        n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1])
+        let byte = |s: &[u8], i: usize| u64::from(s[i]);
+        n == 0
+            || (difference(byte(a, 0), byte(b, 0)) == 0
+                && difference(byte(a, n / 2), byte(b, n / 2)) == 0
+                && difference(byte(a, n - 1), byte(b, n - 1)) == 0)
     }
 }
 

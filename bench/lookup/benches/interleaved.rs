@@ -35,8 +35,8 @@ use std::hint::black_box;
 use std::time::Instant;
 
 use zuk::{KeyBorrow, Map, ZukHash};
-use zuk_lookup_bench::{keys, scalar_queries, text_queries};
-use zuk_shared::{displace, hash};
+use zuk_lookup_bench::{keys, mixed_case, scalar_queries, text_queries};
+use zuk_shared::{displace, hash, IgnoreAsciiCase};
 
 // The tables live in this crate, as a program's own tables do: a `static`
 // of another crate is not folded into the code that names it.
@@ -78,8 +78,8 @@ struct Settings {
     contender: Option<String>,
 }
 
-/// Best nanoseconds per lookup of each contender, in the order of `NAMES`.
-fn measure(settings: &Settings, queries: usize, passes: &[Pass]) -> Vec<f64> {
+/// Best nanoseconds per lookup of each contender, in the order of `names`.
+fn measure(settings: &Settings, queries: usize, names: &[&str], passes: &[Pass]) -> Vec<f64> {
     let repeats = settings.lookups.div_ceil(queries).max(1);
     let mut best = vec![f64::INFINITY; passes.len()];
     for round in 0..settings.rounds {
@@ -88,7 +88,7 @@ fn measure(settings: &Settings, queries: usize, passes: &[Pass]) -> Vec<f64> {
             if settings
                 .contender
                 .as_deref()
-                .is_some_and(|only| only != NAMES[which])
+                .is_some_and(|only| only != names[which])
             {
                 continue;
             }
@@ -181,7 +181,7 @@ fn table<K, Q>(
             sums.windows(2).all(|w| w[0] == w[1]),
             "{label} {kind}: {sums:?}"
         );
-        let ns = measure(settings, queries.len(), &passes);
+        let ns = measure(settings, queries.len(), &NAMES, &passes);
         let cells: Vec<String> = ns
             .iter()
             .map(|t| {
@@ -247,6 +247,67 @@ fn texts(
     table(settings, &label, map, by_name, &wrap(hits), &wrap(misses));
 }
 
+/// The table that ignores ASCII case against the case-sensitive table of the
+/// same 1 000 keys (all lower case), on the same queries, and on the hits
+/// again with their letters in random case, which only it finds.
+fn uncased(settings: &Settings) {
+    const UNCASED_NAMES: [&str; 5] = [
+        "exact",
+        "uncased",
+        "uncased_mixed",
+        "exact_hash",
+        "uncased_hash",
+    ];
+    if settings
+        .table
+        .as_deref()
+        .is_some_and(|only| !"uncased".contains(only))
+    {
+        return;
+    }
+    println!();
+    println!(
+        "| table | queries | {} | uncased/exact | mixed/exact |",
+        UNCASED_NAMES.join(" | ")
+    );
+    println!("|---|---|{}---:|---:|", "---:|".repeat(UNCASED_NAMES.len()));
+    let hash_key = UNCASED_TEXT_1000.key;
+    let (hits, misses) = text_queries(&TEXT_1000);
+    for (kind, queries) in [("hit", &hits), ("miss", &misses)] {
+        let mixed = mixed_case(queries, 0xca5e ^ queries.len() as u64);
+        let passes: Vec<Pass> = vec![
+            Box::new(|| run(queries, |q| TEXT_1000.get(q).copied())),
+            Box::new(|| run(queries, |q| UNCASED_TEXT_1000.get(q).copied())),
+            Box::new(|| run(&mixed, |q| UNCASED_TEXT_1000.get(q).copied())),
+            Box::new(|| {
+                run(queries, |q| {
+                    let h = hash(q, hash_key);
+                    Some(h.g ^ h.f1 ^ h.f2)
+                })
+            }),
+            Box::new(|| {
+                run(queries, |q| {
+                    let h = hash(&IgnoreAsciiCase(q.as_bytes()), hash_key);
+                    Some(h.g ^ h.f1 ^ h.f2)
+                })
+            }),
+        ];
+        let sums: Vec<u32> = passes[..3].iter().map(|pass| pass()).collect();
+        assert!(
+            sums.windows(2).all(|w| w[0] == w[1]),
+            "uncased {kind}: {sums:?}"
+        );
+        let ns = measure(settings, queries.len(), &UNCASED_NAMES, &passes);
+        let cells: Vec<String> = ns.iter().map(|t| format!("{t:.1}")).collect();
+        println!(
+            "| 1000 `&str` | {kind} | {} | {:.2} | {:.2} |",
+            cells.join(" | "),
+            ns[1] / ns[0],
+            ns[2] / ns[0],
+        );
+    }
+}
+
 fn main() {
     // `cargo test --benches` runs this without `--bench`; keep that quick.
     let args: Vec<String> = std::env::args()
@@ -299,6 +360,7 @@ fn main() {
         &wrap(hits),
         &wrap(misses),
     );
+    uncased(&settings);
 }
 
 /// `x % d` by two multiplications (Lemire, Kaser and Kurz), `m` being

@@ -48,6 +48,29 @@ pub fn text_queries(table: &zuk::Map<&'static str, u32>) -> (Vec<&'static str>, 
     (in_one_buffer(&hits), in_one_buffer(&misses))
 }
 
+/// `queries` with the case of each ASCII letter drawn at random, in one
+/// buffer: the queries a table that ignores case meets.
+pub fn mixed_case(queries: &[&str], seed: u64) -> Vec<&'static str> {
+    let mut rng = keys::Rng::new(seed);
+    let recased: Vec<String> = queries
+        .iter()
+        .map(|query| {
+            query
+                .chars()
+                .map(|c| {
+                    if rng.below(2) == 0 {
+                        c.to_ascii_uppercase()
+                    } else {
+                        c
+                    }
+                })
+                .collect()
+        })
+        .collect();
+    let texts: Vec<&str> = recased.iter().map(String::as_str).collect();
+    in_one_buffer(&texts)
+}
+
 /// Hits and misses for a table of scalars; misses come from `draw`.
 pub fn scalar_queries<K: Copy + Eq + std::hash::Hash>(
     table: &zuk::Map<K, u32>,

@@ -70,7 +70,7 @@ impl<K: 'static, V: 'static> UncasedMap<K, V> {
     /// assert_eq!(M.get(b"gif8"), Some(&1));
     /// assert_eq!(M.get(&b"Gif8"[..]), Some(&1));
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn get<Q>(&self, key: &Q) -> Option<&'static V>
     where
         Q: AsRef<[u8]> + ?Sized,
@@ -85,7 +85,7 @@ impl<K: 'static, V: 'static> UncasedMap<K, V> {
     /// static M: zuk::UncasedMap<&'static str, ()> = zuk::zuk_uncased_map! { "X-Request-ID" => () };
     /// assert_eq!(M.get_key("x-request-id"), Some(&"X-Request-ID"));
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn get_key<Q>(&self, key: &Q) -> Option<&'static K>
     where
         Q: AsRef<[u8]> + ?Sized,
@@ -100,7 +100,7 @@ impl<K: 'static, V: 'static> UncasedMap<K, V> {
     /// static M: zuk::UncasedMap<&'static str, u8> = zuk::zuk_uncased_map! { "Accept" => 1 };
     /// assert_eq!(M.get_entry("ACCEPT"), Some((&"Accept", &1)));
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn get_entry<Q>(&self, key: &Q) -> Option<(&'static K, &'static V)>
     where
         Q: AsRef<[u8]> + ?Sized,
@@ -120,7 +120,7 @@ impl<K: 'static, V: 'static> UncasedMap<K, V> {
     /// assert!(M.contains_key("HOST"));
     /// assert!(!M.contains_key("Hos"));
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn contains_key<Q>(&self, key: &Q) -> bool
     where
         Q: AsRef<[u8]> + ?Sized,

@@ -71,7 +71,7 @@ impl<K: 'static, V: 'static> UncasedOrderedMap<K, V> {
     /// static M: zuk::UncasedOrderedMap<&'static str, u8> = zuk::zuk_uncased_ordered_map! { "On" => 1 };
     /// assert_eq!(M.get("ON"), Some(&1));
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn get<Q>(&self, key: &Q) -> Option<&'static V>
     where
         Q: AsRef<[u8]> + ?Sized,
@@ -86,7 +86,7 @@ impl<K: 'static, V: 'static> UncasedOrderedMap<K, V> {
     /// static M: zuk::UncasedOrderedMap<&'static [u8], u8> = zuk::zuk_uncased_ordered_map! { b"PUT" => 1 };
     /// assert_eq!(M.get_key(b"put"), Some(&&b"PUT"[..]));
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn get_key<Q>(&self, key: &Q) -> Option<&'static K>
     where
         Q: AsRef<[u8]> + ?Sized,
@@ -101,7 +101,7 @@ impl<K: 'static, V: 'static> UncasedOrderedMap<K, V> {
     /// static M: zuk::UncasedOrderedMap<&'static str, u8> = zuk::zuk_uncased_ordered_map! { "Up" => 1 };
     /// assert_eq!(M.get_entry("uP"), Some((&"Up", &1)));
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn get_entry<Q>(&self, key: &Q) -> Option<(&'static K, &'static V)>
     where
         Q: AsRef<[u8]> + ?Sized,
@@ -117,7 +117,7 @@ impl<K: 'static, V: 'static> UncasedOrderedMap<K, V> {
     /// static M: zuk::UncasedOrderedMap<&'static str, ()> = zuk::zuk_uncased_ordered_map! { "z" => (), "A" => () };
     /// assert_eq!(M.get_index_of("a"), Some(1));
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn get_index_of<Q>(&self, key: &Q) -> Option<usize>
     where
         Q: AsRef<[u8]> + ?Sized,
@@ -133,7 +133,7 @@ impl<K: 'static, V: 'static> UncasedOrderedMap<K, V> {
     /// assert!(M.contains_key("yes"));
     /// assert!(!M.contains_key("no"));
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn contains_key<Q>(&self, key: &Q) -> bool
     where
         Q: AsRef<[u8]> + ?Sized,
@@ -229,7 +229,7 @@ impl<K: 'static, V: 'static> UncasedOrderedMap<K, V> {
     }
 
     /// Position, key and value of the entry that matches `key`.
-    #[inline]
+    #[inline(always)]
     fn get_full<Q>(&self, key: &Q) -> Option<(usize, &'static K, &'static V)>
     where
         Q: AsRef<[u8]> + ?Sized,

@@ -56,7 +56,7 @@ impl<T: 'static> UncasedOrderedSet<T> {
     /// static S: zuk::UncasedOrderedSet<&'static str> = zuk::zuk_uncased_ordered_set! { "Mon", "Tue" };
     /// assert!(S.contains("TUE"));
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn contains<Q>(&self, key: &Q) -> bool
     where
         Q: AsRef<[u8]> + ?Sized,
@@ -71,7 +71,7 @@ impl<T: 'static> UncasedOrderedSet<T> {
     /// static S: zuk::UncasedOrderedSet<&'static str> = zuk::zuk_uncased_ordered_set! { "UTF-8" };
     /// assert_eq!(S.get("utf-8"), Some(&"UTF-8"));
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn get<Q>(&self, key: &Q) -> Option<&'static T>
     where
         Q: AsRef<[u8]> + ?Sized,
@@ -87,7 +87,7 @@ impl<T: 'static> UncasedOrderedSet<T> {
     /// static S: zuk::UncasedOrderedSet<&'static str> = zuk::zuk_uncased_ordered_set! { "b", "A" };
     /// assert_eq!(S.get_index_of("a"), Some(1));
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn get_index_of<Q>(&self, key: &Q) -> Option<usize>
     where
         Q: AsRef<[u8]> + ?Sized,

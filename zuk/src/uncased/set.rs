@@ -57,7 +57,7 @@ impl<T: 'static> UncasedSet<T> {
     /// assert!(S.contains(&file[..4]));
     /// assert!(!S.contains(b"GIF8"));
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn contains<Q>(&self, key: &Q) -> bool
     where
         Q: AsRef<[u8]> + ?Sized,
@@ -72,7 +72,7 @@ impl<T: 'static> UncasedSet<T> {
     /// static S: zuk::UncasedSet<&'static str> = zuk::zuk_uncased_set! { "Keep-Alive" };
     /// assert_eq!(S.get("keep-alive"), Some(&"Keep-Alive"));
     /// ```
-    #[inline]
+    #[inline(always)]
     pub fn get<Q>(&self, key: &Q) -> Option<&'static T>
     where
         Q: AsRef<[u8]> + ?Sized,
