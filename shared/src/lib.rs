@@ -181,7 +181,7 @@ fn hash_words(bytes: &[u8], hash_key: u64, each_word: impl Fn(u64) -> u64) -> Ha
     let tail = if n >= 8 {
         let mut words = bytes.chunks_exact(8);
         for word in &mut words {
-            state.compress(each_word(u64::from_le_bytes(word.try_into().unwrap())));
+            state = state.compress(each_word(u64::from_le_bytes(word.try_into().unwrap())));
         }
         let last = each_word(u64::from_le_bytes(bytes[n - 8..].try_into().unwrap()));
         // A shift by `64 - 8 * (n % 8)`, split so that no tail (a shift by

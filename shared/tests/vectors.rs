@@ -1,9 +1,7 @@
 //! Checks the Rust hash against the golden vectors that the C++ test checks
 //! too, so the runtime and the table generator cannot drift apart.
 
-use zuk_shared::{
-    displace, hash, hash_bytes_const, Hashes, IgnoreAsciiCase, SipHasher13, ZukHash,
-};
+use zuk_shared::{displace, hash, hash_bytes_const, Hashes, IgnoreAsciiCase, SipHasher13, ZukHash};
 
 struct Row<'a> {
     line: &'a str,

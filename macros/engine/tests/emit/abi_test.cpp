@@ -162,10 +162,10 @@ TEST(Abi, ExpandsThroughTheBoundary) {
       {ZUK_MACRO_MAP, R"("a" => 1, "a" => 2)", R"(:: core :: compile_error ! { "duplicate key" })"},
       {ZUK_MACRO_SET, R"("a", b"a")", "STOP: failed to solve ZUK"},
       {ZUK_MACRO_UNCASED_SET, R"("Ab")",
-       "zuk :: UncasedSet { map : zuk :: UncasedMap { key : u64:12913932095322966823 , "
-       "disps : & [ ( u32:0 , u32:0 ) ] , entries : & [ ( «0..0» , ( ) ) ] , } }"},
+       "zuk :: UncasedSet { map : zuk :: UncasedMap { key : 12913932095322966823u64 , "
+       "disps : & [‹( 0u32 , 0u32 ) ›] , entries : & [ ( «0+1» , ( ) ) ] , } }"},
       {ZUK_MACRO_UNCASED_ORDERED_MAP, R"("a" => 1, "A" => 2)",
-       ":: core :: compile_error ! { str:duplicate key }"},
+       R"(:: core :: compile_error ! { "duplicate key" })"},
       {ZUK_MACRO_MAP, "256u8 => 1", "STOP: " + unwrap_failure(messages::kNumberTooLarge)},
   };
   for (const auto& c : cases) {
