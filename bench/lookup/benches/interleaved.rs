@@ -276,23 +276,27 @@ fn uncased(settings: &Settings) {
     for (kind, queries) in [("hit", &hits), ("miss", &misses)] {
         let mixed = mixed_case(queries, 0xca5e ^ queries.len() as u64);
         let passes: Vec<Pass> = vec![
-            Box::new(|| run(queries, |q| TEXT_1000.get(q).copied())),
-            Box::new(|| run(queries, |q| UNCASED_TEXT_1000.get(q).copied())),
-            Box::new(|| run(&mixed, |q| UNCASED_TEXT_1000.get(q).copied())),
-            Box::new(|| {
+            Some(Box::new(|| run(queries, |q| TEXT_1000.get(q).copied()))),
+            Some(Box::new(|| {
+                run(queries, |q| UNCASED_TEXT_1000.get(q).copied())
+            })),
+            Some(Box::new(|| {
+                run(&mixed, |q| UNCASED_TEXT_1000.get(q).copied())
+            })),
+            Some(Box::new(|| {
                 run(queries, |q| {
                     let h = hash(q, hash_key);
                     Some(h.g ^ h.f1 ^ h.f2)
                 })
-            }),
-            Box::new(|| {
+            })),
+            Some(Box::new(|| {
                 run(queries, |q| {
                     let h = hash(&IgnoreAsciiCase(q.as_bytes()), hash_key);
                     Some(h.g ^ h.f1 ^ h.f2)
                 })
-            }),
+            })),
         ];
-        let sums: Vec<u32> = passes[..3].iter().map(|pass| pass()).collect();
+        let sums: Vec<u32> = passes[..3].iter().flatten().map(|pass| pass()).collect();
         assert!(
             sums.windows(2).all(|w| w[0] == w[1]),
             "uncased {kind}: {sums:?}"
