@@ -126,6 +126,12 @@
 //! entries come back as `&'static` references: they live in the program's
 //! read-only data.
 //!
+//! Lookups are inlined where they are called. Through a `static` named in
+//! the crate that defines it, the compiler also folds the table's sizes and
+//! hash key into that code, turning the two remainders into multiplications;
+//! through a reference, or a `static` of another crate, they are two 32-bit
+//! divisions, which costs a few percent (`bench/lookup` measures both).
+//!
 //! # Lookups in `const` context
 //!
 //! Every table type has `const fn` lookups for every key kind above:
