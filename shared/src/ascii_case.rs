@@ -62,7 +62,7 @@ impl ZukHash for IgnoreAsciiCase<'_> {
 /// letter whose case bit is clear, so setting every letter's case bit
 /// lowers exactly those.
 #[inline(always)]
-const fn lowercase_word(word: u64) -> u64 {
+pub(crate) const fn lowercase_word(word: u64) -> u64 {
     word | case_bits(word)
 }
 

@@ -201,6 +201,12 @@ fn hash_words(bytes: &[u8], hash_key: u64, each_word: impl Fn(u64) -> u64) -> Ha
 /// assert_eq!(H, zuk_shared::hash("a", 0));
 /// ```
 pub const fn hash_bytes_const(bytes: &[u8], hash_key: u64) -> Hashes {
+    hash_bytes_const_folded(bytes, hash_key, false)
+}
+
+/// [`hash_bytes_const`] of `bytes`, or, when `fold` is set, of their ASCII
+/// lowercase (the input of [`IgnoreAsciiCase`]).
+const fn hash_bytes_const_folded(bytes: &[u8], hash_key: u64, fold: bool) -> Hashes {
     let n = bytes.len();
     let mut state = State::new(0, hash_key);
     let mut i = 0;
@@ -216,7 +222,12 @@ pub const fn hash_bytes_const(bytes: &[u8], hash_key: u64) -> Hashes {
             b[i + 6],
             b[i + 7],
         ];
-        state = state.compress(u64::from_le_bytes(word));
+        let word = u64::from_le_bytes(word);
+        state = state.compress(if fold {
+            ascii_case::lowercase_word(word)
+        } else {
+            word
+        });
         i += 8;
     }
     let mut tail = 0;
@@ -224,7 +235,24 @@ pub const fn hash_bytes_const(bytes: &[u8], hash_key: u64) -> Hashes {
         tail |= (bytes[i] as u64) << (8 * (i % 8));
         i += 1;
     }
+    if fold {
+        tail = ascii_case::lowercase_word(tail);
+    }
     Hashes::from_output(state.finish(tail, n as u64))
+}
+
+/// [`hash`] of [`IgnoreAsciiCase`]`(bytes)`, as a `const fn`: the hash of a
+/// query to a table that ignores ASCII case, in `const` context.
+///
+/// ```
+/// use zuk_shared::{hash, hash_ignore_ascii_case_const, IgnoreAsciiCase};
+///
+/// const H: zuk_shared::Hashes = hash_ignore_ascii_case_const(b"Content-Type", 3);
+/// assert_eq!(H, hash("content-type", 3));
+/// assert_eq!(H, hash(&IgnoreAsciiCase(b"CONTENT-TYPE"), 3));
+/// ```
+pub const fn hash_ignore_ascii_case_const(bytes: &[u8], hash_key: u64) -> Hashes {
+    hash_bytes_const_folded(bytes, hash_key, true)
 }
 
 /// [`hash`] of a number whose hash input is its `width` little-endian bytes

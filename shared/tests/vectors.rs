@@ -1,7 +1,10 @@
 //! Checks the Rust hash against the golden vectors that the C++ test checks
 //! too, so the runtime and the table generator cannot drift apart.
 
-use zuk_shared::{displace, hash, hash_bytes_const, Hashes, IgnoreAsciiCase, SipHasher13, ZukHash};
+use zuk_shared::{
+    displace, hash, hash_bytes_const, hash_ignore_ascii_case_const, Hashes, IgnoreAsciiCase,
+    SipHasher13, ZukHash,
+};
 
 struct Row<'a> {
     line: &'a str,
@@ -93,6 +96,12 @@ fn check_folded(input: &[u8], row: &Row) {
         .collect();
     for variant in [input.to_vec(), input.to_ascii_uppercase(), mixed] {
         let folded = IgnoreAsciiCase(&variant);
+        assert_eq!(
+            hash_ignore_ascii_case_const(&variant, row.hash_key),
+            hash(&folded, row.hash_key),
+            "{}",
+            row.line
+        );
         if lower == input {
             check(&folded, row);
         } else {

@@ -195,6 +195,7 @@ fn answers_agree_with_a_lowercasing_reference() {
             };
             let expected = reference.get(&query.to_ascii_lowercase()).copied();
             assert_eq!(LARGE_UNCASED.get(text).copied(), expected, "{text:?}");
+            assert_eq!(LARGE_UNCASED.get_const(text).copied(), expected, "{text:?}");
             let stored = LARGE_UNCASED.get_key(text);
             assert_eq!(
                 stored.map(|k| k.as_bytes().to_ascii_lowercase()),
@@ -204,4 +205,21 @@ fn answers_agree_with_a_lowercasing_reference() {
         }
     }
     assert!(hits >= LARGE_UNCASED.len(), "{hits}");
+}
+
+/// The `const` lookups ignore case too, in constant evaluation.
+#[test]
+fn const_lookups_ignore_case() {
+    const HEADERS: UncasedMap<&str, u8> = zuk_uncased_map! { "Content-Type" => 1, "Host" => 2 };
+    const ORDER: UncasedOrderedSet<&[u8]> = zuk_uncased_ordered_set! { b"GET", b"Head" };
+    const SET: UncasedSet<[u8; 2]> = zuk_uncased_set! { *b"Ok", [0xc9, 0x78] };
+    const TYPE: Option<&u8> = HEADERS.get_const("content-TYPE");
+    const HEAD: Option<usize> = ORDER.get_index_of_const(b"HEAD");
+    const _: () = assert!(HEADERS.contains_key_const("HOST"));
+    const _: () = assert!(!HEADERS.contains_key_const("Hosts"));
+    const _: () = assert!(SET.contains_const(b"oK") && SET.contains_const(b"\xc9X"));
+    const _: () = assert!(!SET.contains_const(b"\xe9x"));
+    assert_eq!(TYPE, Some(&1));
+    assert_eq!(HEAD, Some(1));
+    assert_eq!(ORDER.get_const(b"get"), Some(&&b"GET"[..]));
 }

@@ -9,9 +9,13 @@
 //! time nothing else matters. Called at run time they give the same answers
 //! as the generic lookups, only slower.
 
-use zuk_shared::{displace, hash_bytes_const, hash_integer_const, Hashes};
+use zuk_shared::{
+    displace, hash_bytes_const, hash_ignore_ascii_case_const, hash_integer_const, Hashes,
+};
 
-use crate::{Map, OrderedMap, OrderedSet, Set};
+use crate::{
+    Map, OrderedMap, OrderedSet, Set, UncasedMap, UncasedOrderedMap, UncasedOrderedSet, UncasedSet,
+};
 
 /// The slot in which a key with these `hashes` stands if the table holds
 /// it; `None` where the generic lookup finds no slot either.
@@ -39,16 +43,31 @@ const fn bytes_eq_const(a: &[u8], b: &[u8]) -> bool {
     true
 }
 
+/// Byte-string equality but for ASCII case, for `const` context.
+const fn eq_ignore_ascii_case_const(a: &[u8], b: &[u8]) -> bool {
+    if a.len() != b.len() {
+        return false;
+    }
+    let mut i = 0;
+    while i < a.len() {
+        if !a[i].eq_ignore_ascii_case(&b[i]) {
+            return false;
+        }
+        i += 1;
+    }
+    true
+}
+
 /// Defines the `const` lookups of all four table types for one stored key
 /// type `$key`, queried by `$query`: `$hash` is the query's `Hashes` under
 /// `$hash_key`, `$eq` whether the stored key `$stored` (a `&$key`) is it.
 macro_rules! const_lookups {
-    ($(
+    (tables: $map:ident, $set:ident, $ordered_map:ident, $ordered_set:ident; $(
         [$($generic:tt)*] $key:ty => $query:ty,
         |$q:ident, $hash_key:ident| $hash:expr,
         |$stored:ident| $eq:expr;
     )*) => {$(
-        impl<V: 'static, $($generic)*> Map<$key, V> {
+        impl<V: 'static, $($generic)*> $map<$key, V> {
             /// The slot of `key`'s entry, if the map has one.
             const fn slot_const(&self, $q: $query) -> Option<usize> {
                 let $hash_key = self.key;
@@ -62,7 +81,7 @@ macro_rules! const_lookups {
                 }
             }
 
-            /// [`get`](Map::get) as a `const fn`; see
+            #[doc = concat!("[`get`](", stringify!($map), "::get) as a `const fn`; see")]
             /// [Lookups in `const` context](crate#lookups-in-const-context).
             pub const fn get_const(&self, key: $query) -> Option<&'static V> {
                 let entries: &'static [($key, V)] = self.entries;
@@ -72,7 +91,7 @@ macro_rules! const_lookups {
                 }
             }
 
-            /// [`get_entry`](Map::get_entry) as a `const fn`.
+            #[doc = concat!("[`get_entry`](", stringify!($map), "::get_entry) as a `const fn`.")]
             pub const fn get_entry_const(&self, key: $query) -> Option<(&'static $key, &'static V)> {
                 let entries: &'static [($key, V)] = self.entries;
                 match self.slot_const(key) {
@@ -81,14 +100,14 @@ macro_rules! const_lookups {
                 }
             }
 
-            /// [`contains_key`](Map::contains_key) as a `const fn`.
+            #[doc = concat!("[`contains_key`](", stringify!($map), "::contains_key) as a `const fn`.")]
             pub const fn contains_key_const(&self, key: $query) -> bool {
                 self.slot_const(key).is_some()
             }
         }
 
-        impl<$($generic)*> Set<$key> {
-            /// [`get`](Set::get) as a `const fn`.
+        impl<$($generic)*> $set<$key> {
+            #[doc = concat!("[`get`](", stringify!($set), "::get) as a `const fn`.")]
             pub const fn get_const(&self, key: $query) -> Option<&'static $key> {
                 match self.map.get_entry_const(key) {
                     Some((stored, _)) => Some(stored),
@@ -96,15 +115,15 @@ macro_rules! const_lookups {
                 }
             }
 
-            /// [`contains`](Set::contains) as a `const fn`; see
+            #[doc = concat!("[`contains`](", stringify!($set), "::contains) as a `const fn`; see")]
             /// [Lookups in `const` context](crate#lookups-in-const-context).
             pub const fn contains_const(&self, key: $query) -> bool {
                 self.map.contains_key_const(key)
             }
         }
 
-        impl<V: 'static, $($generic)*> OrderedMap<$key, V> {
-            /// [`get_index_of`](OrderedMap::get_index_of) as a `const fn`.
+        impl<V: 'static, $($generic)*> $ordered_map<$key, V> {
+            #[doc = concat!("[`get_index_of`](", stringify!($ordered_map), "::get_index_of) as a `const fn`.")]
             pub const fn get_index_of_const(&self, $q: $query) -> Option<usize> {
                 let $hash_key = self.key;
                 let entries: &'static [($key, V)] = self.entries;
@@ -120,7 +139,7 @@ macro_rules! const_lookups {
                 if $eq { Some(position) } else { None }
             }
 
-            /// [`get`](OrderedMap::get) as a `const fn`.
+            #[doc = concat!("[`get`](", stringify!($ordered_map), "::get) as a `const fn`.")]
             pub const fn get_const(&self, key: $query) -> Option<&'static V> {
                 match self.get_entry_const(key) {
                     Some((_, value)) => Some(value),
@@ -128,7 +147,7 @@ macro_rules! const_lookups {
                 }
             }
 
-            /// [`get_entry`](OrderedMap::get_entry) as a `const fn`.
+            #[doc = concat!("[`get_entry`](", stringify!($ordered_map), "::get_entry) as a `const fn`.")]
             pub const fn get_entry_const(&self, key: $query) -> Option<(&'static $key, &'static V)> {
                 match self.get_index_of_const(key) {
                     Some(position) => self.get_index(position),
@@ -136,14 +155,14 @@ macro_rules! const_lookups {
                 }
             }
 
-            /// [`contains_key`](OrderedMap::contains_key) as a `const fn`.
+            #[doc = concat!("[`contains_key`](", stringify!($ordered_map), "::contains_key) as a `const fn`.")]
             pub const fn contains_key_const(&self, key: $query) -> bool {
                 self.get_index_of_const(key).is_some()
             }
         }
 
-        impl<$($generic)*> OrderedSet<$key> {
-            /// [`get`](OrderedSet::get) as a `const fn`.
+        impl<$($generic)*> $ordered_set<$key> {
+            #[doc = concat!("[`get`](", stringify!($ordered_set), "::get) as a `const fn`.")]
             pub const fn get_const(&self, key: $query) -> Option<&'static $key> {
                 match self.map.get_entry_const(key) {
                     Some((stored, _)) => Some(stored),
@@ -151,12 +170,12 @@ macro_rules! const_lookups {
                 }
             }
 
-            /// [`get_index_of`](OrderedSet::get_index_of) as a `const fn`.
+            #[doc = concat!("[`get_index_of`](", stringify!($ordered_set), "::get_index_of) as a `const fn`.")]
             pub const fn get_index_of_const(&self, key: $query) -> Option<usize> {
                 self.map.get_index_of_const(key)
             }
 
-            /// [`contains`](OrderedSet::contains) as a `const fn`.
+            #[doc = concat!("[`contains`](", stringify!($ordered_set), "::contains) as a `const fn`.")]
             pub const fn contains_const(&self, key: $query) -> bool {
                 self.map.get_index_of_const(key).is_some()
             }
@@ -165,6 +184,7 @@ macro_rules! const_lookups {
 }
 
 const_lookups! {
+    tables: Map, Set, OrderedMap, OrderedSet;
     [] &'static str => &str,
         |q, k| hash_bytes_const(q.as_bytes(), k),
         |stored| bytes_eq_const(stored.as_bytes(), q.as_bytes());
@@ -189,7 +209,9 @@ const_lookups! {
 /// as the tables are built. `$unsigned` is the unsigned type of that width.
 macro_rules! const_integer_lookups {
     ($($ty:ty => $unsigned:ty),* $(,)?) => {
-        const_lookups! {$(
+        const_lookups! {
+            tables: Map, Set, OrderedMap, OrderedSet;
+            $(
             [] $ty => &$ty,
                 |q, k| hash_integer_const(
                     *q as $unsigned as u128,
@@ -205,3 +227,21 @@ const_integer_lookups!(
     u8 => u8, u16 => u16, u32 => u32, u64 => u64, u128 => u128, usize => u64,
     i8 => u8, i16 => u16, i32 => u32, i64 => u64, i128 => u128, isize => u64,
 );
+
+// The tables whose keys ignore ASCII case: the query is hashed folded, as
+// the keys were, and compared ignoring case.
+const_lookups! {
+    tables: UncasedMap, UncasedSet, UncasedOrderedMap, UncasedOrderedSet;
+    [] &'static str => &str,
+        |q, k| hash_ignore_ascii_case_const(q.as_bytes(), k),
+        |stored| eq_ignore_ascii_case_const(stored.as_bytes(), q.as_bytes());
+    [] &'static [u8] => &[u8],
+        |q, k| hash_ignore_ascii_case_const(q, k),
+        |stored| eq_ignore_ascii_case_const(stored, q);
+    [const N: usize] &'static [u8; N] => &[u8],
+        |q, k| hash_ignore_ascii_case_const(q, k),
+        |stored| eq_ignore_ascii_case_const(stored.as_slice(), q);
+    [const N: usize] [u8; N] => &[u8],
+        |q, k| hash_ignore_ascii_case_const(q, k),
+        |stored| eq_ignore_ascii_case_const(stored.as_slice(), q);
+}

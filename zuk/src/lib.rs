@@ -232,7 +232,13 @@
 //! ASCII included, matches only itself (`"É"` is not `"é"`). Keys must be
 //! string or byte-string literals, in any of their forms; keys equal but for
 //! ASCII case are a compile error. Lookups take the same queries as the
-//! case-sensitive tables with the same key type.
+//! case-sensitive tables with the same key type, and the `const` lookups
+//! ([above](#lookups-in-const-context)) ignore case as well:
+//!
+//! ```
+//! const TYPES: zuk::UncasedSet<&'static str> = zuk::zuk_uncased_set! { "text/html", "image/PNG" };
+//! const _: () = assert!(TYPES.contains_const("Image/png"));
+//! ```
 //!
 //! # Values
 //!
