@@ -59,20 +59,22 @@ fn main() {
             &literals,
         );
     }
-    // The same 1 000 keys in a table that ignores ASCII case, against the
-    // case-sensitive one.
-    let literals: Vec<String> = keys::text_keys(1_000)
-        .iter()
-        .map(|key| format!("\"{key}\""))
-        .collect();
-    map_table(
-        &mut source,
-        "UNCASED_TEXT_1000",
-        "zuk::UncasedMap",
-        "zuk_uncased_map",
-        "&'static str",
-        &literals,
-    );
+    // The same keys in tables that ignore ASCII case, against the
+    // case-sensitive ones.
+    for size in [16, 1_000] {
+        let literals: Vec<String> = keys::text_keys(size)
+            .iter()
+            .map(|key| format!("\"{key}\""))
+            .collect();
+        map_table(
+            &mut source,
+            &format!("UNCASED_TEXT_{size}"),
+            "zuk::UncasedMap",
+            "zuk_uncased_map",
+            "&'static str",
+            &literals,
+        );
+    }
     let numbers: Vec<String> = keys::u64_keys().iter().map(|k| format!("{k}u64")).collect();
     table(&mut source, "U64_1000", "u64", &numbers);
     let chars: Vec<String> = keys::char_keys()

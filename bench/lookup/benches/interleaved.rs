@@ -247,17 +247,18 @@ fn texts(
     table(settings, &label, map, by_name, &wrap(hits), &wrap(misses));
 }
 
-/// The table that ignores ASCII case against the case-sensitive table of the
-/// same 1 000 keys (all lower case), on the same queries, and on the hits
-/// again with their letters in random case, which only it finds.
+const UNCASED_NAMES: [&str; 5] = [
+    "exact",
+    "uncased",
+    "uncased_mixed",
+    "exact_hash",
+    "uncased_hash",
+];
+
+/// The tables that ignore ASCII case against the case-sensitive tables of
+/// the same keys (all lower case), on the same queries, and on the hits
+/// again with their letters in random case, which only they find.
 fn uncased(settings: &Settings) {
-    const UNCASED_NAMES: [&str; 5] = [
-        "exact",
-        "uncased",
-        "uncased_mixed",
-        "exact_hash",
-        "uncased_hash",
-    ];
     if settings
         .table
         .as_deref()
@@ -271,18 +272,39 @@ fn uncased(settings: &Settings) {
         UNCASED_NAMES.join(" | ")
     );
     println!("|---|---|{}---:|---:|", "---:|".repeat(UNCASED_NAMES.len()));
-    let hash_key = UNCASED_TEXT_1000.key;
-    let (hits, misses) = text_queries(&TEXT_1000);
+    uncased_table(
+        settings,
+        (&TEXT_16, |q| TEXT_16.get(q).copied()),
+        (&UNCASED_TEXT_16, |q| UNCASED_TEXT_16.get(q).copied()),
+    );
+    uncased_table(
+        settings,
+        (&TEXT_1000, |q| TEXT_1000.get(q).copied()),
+        (&UNCASED_TEXT_1000, |q| UNCASED_TEXT_1000.get(q).copied()),
+    );
+}
+
+/// One size of [`uncased`]: the exact and the uncased table of the same
+/// keys, each with its lookup by name, as programs call it.
+fn uncased_table(
+    settings: &Settings,
+    (exact, exact_get): (
+        &'static Map<&'static str, u32>,
+        impl Fn(&str) -> Option<u32> + Copy,
+    ),
+    (uncased, uncased_get): (
+        &'static zuk::UncasedMap<&'static str, u32>,
+        impl Fn(&str) -> Option<u32> + Copy,
+    ),
+) {
+    let hash_key = uncased.key;
+    let (hits, misses) = text_queries(exact);
     for (kind, queries) in [("hit", &hits), ("miss", &misses)] {
         let mixed = mixed_case(queries, 0xca5e ^ queries.len() as u64);
         let passes: Vec<Pass> = vec![
-            Some(Box::new(|| run(queries, |q| TEXT_1000.get(q).copied()))),
-            Some(Box::new(|| {
-                run(queries, |q| UNCASED_TEXT_1000.get(q).copied())
-            })),
-            Some(Box::new(|| {
-                run(&mixed, |q| UNCASED_TEXT_1000.get(q).copied())
-            })),
+            Some(Box::new(|| run(queries, exact_get))),
+            Some(Box::new(|| run(queries, uncased_get))),
+            Some(Box::new(|| run(&mixed, uncased_get))),
             Some(Box::new(|| {
                 run(queries, |q| {
                     let h = hash(q, hash_key);
@@ -304,7 +326,8 @@ fn uncased(settings: &Settings) {
         let ns = measure(settings, queries.len(), &UNCASED_NAMES, &passes);
         let cells: Vec<String> = ns.iter().map(|t| format!("{t:.1}")).collect();
         println!(
-            "| 1000 `&str` | {kind} | {} | {:.2} | {:.2} |",
+            "| {} `&str` | {kind} | {} | {:.2} | {:.2} |",
+            exact.len(),
             cells.join(" | "),
             ns[1] / ns[0],
             ns[2] / ns[0],

@@ -5,7 +5,7 @@ use core::ops::Index;
 
 use super::{uncased_eq, uncased_slot};
 use crate::map::{Iter, Keys, Values};
-use crate::KeyBorrow;
+use crate::{KeyBorrow, SCAN_UP_TO};
 
 /// A perfect-hash map whose text or byte-string keys match regardless of
 /// ASCII case, built at compile time by
@@ -108,6 +108,14 @@ impl<K: 'static, V: 'static> UncasedMap<K, V> {
     {
         let query = key.as_ref();
         let entries: &'static [(K, V)] = self.entries;
+        // Small tables compare the query with every key, as `Map` does: a
+        // key of another length costs one comparison, the hash eight rounds.
+        if entries.len() <= SCAN_UP_TO && !self.disps.is_empty() {
+            return entries
+                .iter()
+                .find(|(stored, _)| uncased_eq(stored, query))
+                .map(|(stored, value)| (stored, value));
+        }
         let (stored, value) =
             entries.get(uncased_slot(self.key, self.disps, entries.len(), query)?)?;
         uncased_eq(stored, query).then_some((stored, value))
