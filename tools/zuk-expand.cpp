@@ -32,6 +32,7 @@ class Printer {
       : output_(output), input_(input), map_(map) {}
 
   std::string print() {
+    find_splice_sources();
     write_sequence(0, output_.size(), 0);
     text_.push_back('\n');
     return std::move(text_);
@@ -86,14 +87,53 @@ class Printer {
     return !(is_punct(current, ',') || is_punct(current, ':'));
   }
 
-  [[nodiscard]] std::string_view splice_source(zuk::TokenRange range) const {
-    const std::uint32_t begin = map_.range(zuk::tree_span(input_, range.first)).begin;
-    const std::uint32_t end = map_.range(zuk::tree_span(input_, range.last)).end;
-    return map_.source().substr(begin, end - begin);
+  // Where the source of every splice starts and ends, in output order. In
+  // slot order the splices visit the input at random, each three loads deep
+  // (the input token, its span's range, the source); found in a pass that
+  // does nothing else, the loads of many splices overlap, and the printing
+  // then reads the ranges in order.
+  void find_splice_sources() {
+    constexpr std::uint32_t kAhead = 32;
+    std::vector<std::pair<zuk::SpanId, zuk::SpanId>> spans;
+    for (std::uint32_t i = 0; i < output_.size(); ++i) {
+      if (i + kAhead < output_.size()) {
+        const zuk::OutputToken& ahead = output_.tokens[i + kAhead];
+        if (ahead.kind == zuk::OutputKind::Splice) {
+          __builtin_prefetch(&input_.tokens[ahead.splice_first]);
+          __builtin_prefetch(&input_.tokens[ahead.splice_last]);
+        }
+      }
+      const zuk::OutputToken& token = output_.tokens[i];
+      if (token.kind == zuk::OutputKind::Splice) {
+        splice_at_.push_back(i);
+        spans.emplace_back(zuk::tree_span(input_, token.splice_first),
+                           zuk::tree_span(input_, token.splice_last));
+      }
+    }
+    splice_range_.reserve(spans.size());
+    for (const auto& [first, last] : spans) {
+      splice_range_.push_back({map_.range(first).begin, map_.range(last).end});
+    }
+  }
+
+  // The source of the splice at output `index`.
+  [[nodiscard]] std::string_view splice_source(std::uint32_t index) {
+    // The printing meets the splices in order, but goes back over a group
+    // that does not fit on its line.
+    if (next_splice_ >= splice_at_.size() || splice_at_[next_splice_] != index) {
+      next_splice_ = static_cast<std::size_t>(
+          std::lower_bound(splice_at_.begin(), splice_at_.end(), index) - splice_at_.begin());
+    }
+    constexpr std::size_t kAhead = 8;
+    if (next_splice_ + kAhead < splice_range_.size()) {
+      __builtin_prefetch(map_.source().data() + splice_range_[next_splice_ + kAhead].begin);
+    }
+    const zuk::ByteRange range = splice_range_[next_splice_++];
+    return map_.source().substr(range.begin, range.end - range.begin);
   }
 
   // Appends the text of a single token (not a group) to `out`.
-  void append_token(std::uint32_t index, std::string& out) const {
+  void append_token(std::uint32_t index, std::string& out) {
     const zuk::OutputToken& token = output_.tokens[index];
     switch (token.kind) {
       case zuk::OutputKind::Ident:
@@ -109,7 +149,7 @@ class Printer {
         zuk::append_literal_source(output_, token, out);
         break;
       case zuk::OutputKind::Splice:
-        out.append(splice_source(token.input()));
+        out.append(splice_source(index));
         break;
       case zuk::OutputKind::Open:
       case zuk::OutputKind::Close:
@@ -121,7 +161,7 @@ class Printer {
   // `line_start` of `out`: false, `out` left half written, once the line is
   // longer than `limit` or breaks.
   [[nodiscard]] bool append_flat(std::uint32_t begin, std::uint32_t end, std::size_t limit,
-                                 std::string& out, std::size_t line_start) const {
+                                 std::string& out, std::size_t line_start) {
     for (std::uint32_t i = begin; i < end; i = zuk::next_tree(output_, i)) {
       if (i != begin && space_between(i - 1, i)) {
         out.push_back(' ');
@@ -267,6 +307,10 @@ class Printer {
   const zuk::SourceMap& map_;
   std::string text_;
   std::string item_;  // scratch: one item of a filled group
+  // The output index of every splice, and where its source starts and ends.
+  std::vector<std::uint32_t> splice_at_;
+  std::vector<zuk::ByteRange> splice_range_;
+  std::size_t next_splice_ = 0;  // the splice the printing is likely to meet next
 };
 
 }  // namespace
