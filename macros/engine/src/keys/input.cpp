@@ -37,11 +37,26 @@ Result<TokenRange> parse_expression(Parser& parser, SyntaxTree& tree) {
   return range;
 }
 
+// How many elements a list of `input`'s top-level trees has at most: one
+// more than its commas.
+std::size_t most_elements(const TokenStream& input) {
+  std::size_t commas = 0;
+  for (std::uint32_t i = 0; i < input.size(); i = next_tree(input, i)) {
+    const Token& token = input.tokens[i];
+    commas += token.kind == TokenKind::Punct && token.punct == ',' ? 1 : 0;
+  }
+  return commas + 1;
+}
+
 // `element, element, ...` up to the end of the input, one trailing comma
-// allowed. `parse_element(parser)` returns `Result<T>` of one element.
+// allowed. `parse_element(parser)` returns `Result<T>` of one element. The
+// list is reserved up front: a big table's entries are not copied while it
+// grows.
 template <class T, class ParseElement>
-Result<std::vector<T>> parse_list(Parser& parser, ParseElement parse_element) {
+Result<std::vector<T>> parse_list(Parser& parser, const TokenStream& input,
+                                  ParseElement parse_element) {
   std::vector<T> elements;
+  elements.reserve(most_elements(input));
   while (!parser.at_end()) {
     Result<T> element = parse_element(parser);
     if (!element) return std::move(element).error();
@@ -122,7 +137,7 @@ Result<Map> parse_map(const TokenStream& input, KeyMatch match) {
   return read_either_edition<Map>(input, [&](Parser& parser) -> Result<Map> {
     SyntaxTree tree;
     Result<std::vector<Entry>> entries = parse_list<Entry>(
-        parser, [&](Parser& cursor) { return parse_entry(cursor, input, tree, match); });
+        parser, input, [&](Parser& cursor) { return parse_entry(cursor, input, tree, match); });
     if (!entries) return std::move(entries).error();
     if (Status finished = check_finished(parser, input, *entries); !finished) {
       return std::move(finished).error();
@@ -135,7 +150,7 @@ Result<Set> parse_set(const TokenStream& input, KeyMatch match) {
   return read_either_edition<Set>(input, [&](Parser& parser) -> Result<Set> {
     SyntaxTree tree;
     Result<std::vector<Key>> keys = parse_list<Key>(
-        parser, [&](Parser& cursor) { return parse_key(cursor, input, tree, match); });
+        parser, input, [&](Parser& cursor) { return parse_key(cursor, input, tree, match); });
     if (!keys) return std::move(keys).error();
     std::vector<Entry> entries;
     entries.reserve(keys->size());
