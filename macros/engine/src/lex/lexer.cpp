@@ -22,7 +22,8 @@ void Lexer::fail(std::string message, std::size_t begin, std::size_t end) {
 void Lexer::push_literal_text(std::size_t begin, std::size_t end) {
   const std::string_view text = src_.substr(begin, end - begin);
   if (!has_cr_ || text.find('\r') == std::string_view::npos) {
-    out_.stream.push_literal(text, span(begin, end));
+    out_.stream.push_sliced_literal(static_cast<std::uint32_t>(begin),
+                                    static_cast<std::uint32_t>(text.size()), span(begin, end));
     return;
   }
   // rustc turns CRLF into LF before lexing, so literal texts never hold one.
@@ -100,7 +101,8 @@ void Lexer::push_name(std::string_view name, SpanId id, bool raw) {
   const bool ascii = std::all_of(name.begin(), name.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii) {
-    out_.stream.push_ident(name, id, raw);
+    out_.stream.push_sliced_ident(static_cast<std::uint32_t>(name.data() - src_.data()),
+                                  static_cast<std::uint32_t>(name.size()), id, raw);
   } else {
     out_.stream.push_ident(nfc_normalize(name), id, raw);
   }
@@ -336,7 +338,9 @@ Lexed lex(std::string_view source, LexOptions options) {
   constexpr std::size_t kMaxReserved = std::size_t{1} << 23;
   const std::size_t expected_tokens = std::min(source.size() / 3 + 16, kMaxReserved);
   out.stream.tokens.reserve(expected_tokens);
-  out.stream.text.reserve(std::min(source.size(), 4 * kMaxReserved));
+  // Token texts are slices of the source; only the few that differ from
+  // theirs (identifiers in NFC, literals without CR) are appended.
+  out.stream.text.assign(source);
   out.source_map.reserve(expected_tokens + 1);
   // Lex the map's own copy so that views into it stay valid.
   internal::Lexer lexer(out.source_map.source(), options, out);

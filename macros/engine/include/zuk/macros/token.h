@@ -2,8 +2,10 @@
 //
 // A group is an `Open` token, its contents, and a matching `Close` token; the
 // two point at each other through `partner`, so skipping a whole group is O(1).
-// Texts (identifiers without `r#`, literal source text) live in one pooled
-// string per stream, so a stream of a million tokens makes two allocations.
+// Texts (identifiers without `r#`, literal source text) live in one string
+// per stream, so a stream of a million tokens makes two allocations; a
+// lexed stream's string is the source itself, its tokens' texts slices of
+// it.
 #pragma once
 
 #include <cstdint>
@@ -89,6 +91,17 @@ struct TokenStream {
     token.span = span;
     return size() - 1;
   }
+  // The same for a text already in `text`, at [begin, begin + size): the
+  // lexer's tokens are slices of the source it copies there once.
+  std::uint32_t push_sliced_ident(std::uint32_t begin, std::uint32_t size, SpanId span, bool raw) {
+    Token& token = tokens.emplace_back();
+    token.kind = TokenKind::Ident;
+    token.raw = raw;
+    token.text_begin = begin;
+    token.text_size = size;
+    token.span = span;
+    return this->size() - 1;
+  }
   std::uint32_t push_punct(char ch, Spacing spacing, SpanId span) {
     Token& token = tokens.emplace_back();
     token.kind = TokenKind::Punct;
@@ -103,6 +116,14 @@ struct TokenStream {
     set_text(token, source_text);
     token.span = span;
     return size() - 1;
+  }
+  std::uint32_t push_sliced_literal(std::uint32_t begin, std::uint32_t size, SpanId span) {
+    Token& token = tokens.emplace_back();
+    token.kind = TokenKind::Literal;
+    token.text_begin = begin;
+    token.text_size = size;
+    token.span = span;
+    return this->size() - 1;
   }
   std::uint32_t open_group(Delimiter delimiter, SpanId open_span, SpanId whole_span) {
     Token& token = tokens.emplace_back();
