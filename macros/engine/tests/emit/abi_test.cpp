@@ -123,6 +123,17 @@ std::string dump_abi(const ZukOutput& out) {
   return result;
 }
 
+// `dump_abi` of records the conversion made, not yet handed out.
+std::string dump_storage(const internal::AbiStorage& storage) {
+  const ZukOutput out{.status = ZUK_STATUS_TOKENS,
+                      .tokens = storage.tokens.data(),
+                      .token_count = storage.tokens.size(),
+                      .text = storage.text.data(),
+                      .text_len = storage.text.size(),
+                      .owner = nullptr};
+  return dump_abi(out);
+}
+
 // Runs `zuk_expand` and frees its output; the result is `dump_abi` of the
 // output or the stop message prefixed with "STOP: ".
 std::string expand_abi(ZukMacro kind, const AbiInput& input) {
@@ -360,14 +371,7 @@ TEST(Abi, SplicesMustNameWholeTopLevelTreesOnce) {
       EXPECT_THROW((void)internal::output_to_abi(output, lexed.stream), Stop);
       continue;
     }
-    const auto storage = internal::output_to_abi(output, lexed.stream);
-    const ZukOutput out{.status = ZUK_STATUS_TOKENS,
-                        .tokens = storage->tokens.data(),
-                        .token_count = storage->tokens.size(),
-                        .text = storage->text.data(),
-                        .text_len = storage->text.size(),
-                        .owner = nullptr};
-    EXPECT_EQ(dump_abi(out), c.trees);
+    EXPECT_EQ(dump_storage(*internal::output_to_abi(output, lexed.stream)), c.trees);
   }
 }
 
@@ -376,15 +380,16 @@ TEST(Abi, SplicesMustNameWholeTopLevelTreesOnce) {
 // those tokens; otherwise as tokens, the groups inside it judged alike.
 TEST(Abi, OnlyGroupsThatReadBackExactlyGoOutAsText) {
   const Lexed lexed = lex("k");
-  const SpanId span = 1;
+  constexpr SpanId kOwnSpan = 1;
   const struct {
     const char* name;
-    void (*build)(Output&, SpanId);
+    Delimiter delimiter;  // of the group around the contents
+    SpanId span;          // the group's
+    void (*contents)(Output&);
     std::string expected;
   } cases[] = {
-      {"plain tokens",
-       [](Output& out, SpanId) {
-         const std::uint32_t open = out.open_group(Delimiter::Bracket, kCallSite);
+      {"plain tokens", Delimiter::Bracket, kCallSite,
+       [](Output& out) {
          out.push_ident("a", kCallSite);
          out.tokens.back().raw = true;
          out.push_path_separator(kCallSite);
@@ -393,92 +398,63 @@ TEST(Abi, OnlyGroupsThatReadBackExactlyGoOutAsText) {
          out.push_punct('-', Spacing::Joint, kCallSite);
          out.push_punct('>', Spacing::Alone, kCallSite);
          out.close_group(out.open_group(Delimiter::Parenthesis, kCallSite));
-         out.close_group(open);
        },
        R"([‹r#a :: 7u32 "q\"" -> ( ) ›])"},
-      {"empty group",
-       [](Output& out, SpanId) { out.close_group(out.open_group(Delimiter::Brace, kCallSite)); },
-       "{ }"},
-      {"a token with a span of its own",
-       [](Output& out, SpanId span) {
-         const std::uint32_t open = out.open_group(Delimiter::Parenthesis, kCallSite);
-         out.push_ident("a", span);
+      {"empty group", Delimiter::Brace, kCallSite, [](Output&) {}, "{ }"},
+      {"a token with a span of its own", Delimiter::Parenthesis, kCallSite,
+       [](Output& out) {
+         out.push_ident("a", kOwnSpan);
          out.close_group(out.open_group(Delimiter::Brace, kCallSite));
          out.push_ident("b", kCallSite);
          out.close_group(out.open_group(Delimiter::Bracket, kCallSite));
-         out.close_group(open);
        },
        "( a { } b [ ] )"},
-      {"a group with a span of its own",
-       [](Output& out, SpanId span) {
-         const std::uint32_t open = out.open_group(Delimiter::Parenthesis, span);
-         out.push_ident("a", kCallSite);
-         out.close_group(open);
-       },
-       "( a )"},
-      {"a splice inside",
-       [](Output& out, SpanId) {
-         const std::uint32_t open = out.open_group(Delimiter::Parenthesis, kCallSite);
+      {"a group with a span of its own", Delimiter::Parenthesis, kOwnSpan,
+       [](Output& out) { out.push_ident("a", kCallSite); }, "( a )"},
+      {"a splice inside", Delimiter::Parenthesis, kCallSite,
+       [](Output& out) {
          const std::uint32_t inner = out.open_group(Delimiter::Parenthesis, kCallSite);
          out.push_ident("a", kCallSite);
          out.close_group(inner);
          out.push_splice({0, 0});
-         out.close_group(open);
        },
        "( (‹a ›) «0+1» )"},
-      {"an invisible group",
-       [](Output& out, SpanId) {
-         const std::uint32_t open = out.open_group(Delimiter::None, kCallSite);
-         out.push_ident("a", kCallSite);
-         out.close_group(open);
-       },
-       "⟪ a ⟫"},
-      {"a literal in source form",
-       [](Output& out, SpanId) {
-         const std::uint32_t open = out.open_group(Delimiter::Parenthesis, kCallSite);
-         out.push_literal(LiteralForm::Source, "-1i32", kCallSite);
-         out.close_group(open);
-       },
-       "( -1i32 )"},
-      {"a lifetime",
-       [](Output& out, SpanId) {
-         const std::uint32_t open = out.open_group(Delimiter::Parenthesis, kCallSite);
+      {"an invisible group", Delimiter::None, kCallSite,
+       [](Output& out) { out.push_ident("a", kCallSite); }, "⟪ a ⟫"},
+      {"a literal in source form", Delimiter::Parenthesis, kCallSite,
+       [](Output& out) { out.push_literal(LiteralForm::Source, "-1i32", kCallSite); }, "( -1i32 )"},
+      {"a lifetime", Delimiter::Parenthesis, kCallSite,
+       [](Output& out) {
          out.push_punct('\'', Spacing::Joint, kCallSite);
          out.push_ident("a", kCallSite);
-         out.close_group(open);
        },
        "( 'a )"},
-      {"joint punctuation before a non-punctuation token",
-       [](Output& out, SpanId) {
-         const std::uint32_t open = out.open_group(Delimiter::Parenthesis, kCallSite);
+      {"joint punctuation before a non-punctuation token", Delimiter::Parenthesis, kCallSite,
+       [](Output& out) {
          out.push_punct('-', Spacing::Joint, kCallSite);
          out.push_ident("a", kCallSite);
-         out.close_group(open);
        },
        "( -a )"},
-      {"punctuation that would open a comment",
-       [](Output& out, SpanId) {
-         for (const char second : {'/', '*'}) {
-           const std::uint32_t open = out.open_group(Delimiter::Parenthesis, kCallSite);
-           out.push_punct('/', Spacing::Joint, kCallSite);
-           out.push_punct(second, Spacing::Alone, kCallSite);
-           out.close_group(open);
-         }
+      {"punctuation that would open a line comment", Delimiter::Parenthesis, kCallSite,
+       [](Output& out) {
+         out.push_punct('/', Spacing::Joint, kCallSite);
+         out.push_punct('/', Spacing::Alone, kCallSite);
        },
-       "( // ) ( /* )"},
+       "( // )"},
+      {"punctuation that would open a block comment", Delimiter::Parenthesis, kCallSite,
+       [](Output& out) {
+         out.push_punct('/', Spacing::Joint, kCallSite);
+         out.push_punct('*', Spacing::Alone, kCallSite);
+       },
+       "( /* )"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Output output;
-    c.build(output, span);
-    const auto storage = internal::output_to_abi(output, lexed.stream);
-    const ZukOutput out{.status = ZUK_STATUS_TOKENS,
-                        .tokens = storage->tokens.data(),
-                        .token_count = storage->tokens.size(),
-                        .text = storage->text.data(),
-                        .text_len = storage->text.size(),
-                        .owner = nullptr};
-    EXPECT_EQ(dump_abi(out), c.expected);
+    const std::uint32_t open = output.open_group(c.delimiter, c.span);
+    c.contents(output);
+    output.close_group(open);
+    EXPECT_EQ(dump_storage(*internal::output_to_abi(output, lexed.stream)), c.expected);
   }
 }
 
