@@ -279,10 +279,20 @@ class Printer {
     for (std::uint32_t item = open + 1; item < token.partner;) {
       std::uint32_t end = item_end(item, token.partner);
       const bool comma = end < token.partner;
-      // An item that breaks its line is left out.
       item_.clear();
       if (!append_flat(item, end, std::string::npos, item_, 0)) {
-        item_.clear();
+        // An item that breaks its line (a splice written over several
+        // lines) starts a line of its own and is written as it stands.
+        if (!line_start) {
+          new_line(depth + 1);
+        }
+        write_sequence(item, end, depth + 1);
+        if (comma) {
+          text_.push_back(',');
+        }
+        line_start = false;
+        item = comma ? end + 1 : end;
+        continue;
       }
       if (comma) {
         item_.push_back(',');
