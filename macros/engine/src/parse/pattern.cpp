@@ -34,8 +34,7 @@ bool Grammar::parse_pattern(TopAlt top_alt) {
 }
 
 bool Grammar::parse_pattern(TopAlt top_alt, PatShape& shape) {
-  const Nesting nesting(depth_);
-  if (too_deep()) return false;
+  // Each alternative counts its level in `parse_pattern_no_alt`.
   if (top_alt == TopAlt::No) return parse_pattern_no_alt(shape);
   const bool leading_bar = c_.op() == "|";
   if (leading_bar) c_.bump();

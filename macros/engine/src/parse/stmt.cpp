@@ -10,6 +10,10 @@ namespace zuk::internal {
 // `{ #![attr] let x = 1; fn f() {} x + 1 }` (the cursor is on the group)
 bool Grammar::parse_block() {
   if (!c_.group(Delimiter::Brace)) return fail_expected_tokens({"{"});
+  // Blocks are reached through more than expressions (`let .. else {}`,
+  // `f::<{ .. }>`, function bodies), so each counts as a level of its own.
+  const Nesting nesting(depth_);
+  if (too_deep()) return false;
   const Cursor::Bounds outer = c_.enter();
   if (!parse_block_contents()) return false;
   c_.leave(outer);

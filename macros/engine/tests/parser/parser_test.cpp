@@ -4,9 +4,11 @@
 #include "zuk/macros/parser.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "parser/split_support.h"
@@ -370,32 +372,133 @@ std::string repeat(std::string_view piece, int times) {
   return out;
 }
 
-TEST(ParserNesting, DeepInputFailsCleanlyAtTheLimit) {
-  constexpr int kDeep = 100000;
-  const std::string cases[] = {
-      repeat("(", kDeep) + "1" + repeat(")", kDeep),
-      repeat("[", kDeep) + repeat("]", kDeep),
-      repeat("{", kDeep) + repeat("}", kDeep),
-      repeat("|x| ", kDeep) + "1",
-      repeat("-", kDeep) + "1",
-      repeat("!&*", kDeep) + "x",
-      repeat("a = ", kDeep) + "1",
-      repeat(".. ", kDeep) + "x",
-      "f::<" + repeat("Vec<", kDeep) + repeat(">", kDeep + 1),
-      "{ let " + repeat("&", kDeep) + "x = 1; }",
-      "{ " + repeat("mod m { ", kDeep) + repeat("}", kDeep) + " }",
-      "{ use " + repeat("a::{", kDeep) + repeat("}", kDeep) + "; }",
-      "{ let x: " + repeat("&", kDeep) + "u8; }",
-      repeat("#[a = ", kDeep) + "x" + repeat("] x", kDeep),
-      "match x { " + repeat("(", kDeep) + "a" + repeat(")", kDeep) + " => 1 }",
+// Runs `body` on a thread with a stack of its own, as the plug-in and
+// zuk-expand run the engine: sanitizer builds take several times the stack
+// per level that an optimised build takes.
+template <class Body>
+void on_large_stack(Body body) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, std::size_t{256} << 20), 0);
+  pthread_t thread;
+  const auto run = [](void* data) -> void* {
+    (*static_cast<Body*>(data))();
+    return nullptr;
   };
-  for (const std::string& source : cases) {
-    SCOPED_TRACE(source.substr(0, 20));
-    const One one = parse_one(source);
-    ASSERT_TRUE(one.error.has_value());
-    EXPECT_EQ(one.error->message, "expression nests too deeply");
-    EXPECT_NE(one.error->start, kCallSite);
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, &body), 0);
+  pthread_attr_destroy(&attributes);
+  pthread_join(thread, nullptr);
+}
+
+// One recursive construct: `open` n times, `inner`, `close` n times, all
+// inside `outer_open` .. `outer_close`.
+struct NestedForm {
+  std::string_view name;
+  std::string_view outer_open;
+  std::string_view open;
+  std::string_view inner;
+  std::string_view close;
+  std::string_view outer_close;
+
+  [[nodiscard]] std::string at_depth(int n) const {
+    return std::string(outer_open) + repeat(open, n) + std::string(inner) + repeat(close, n) +
+           std::string(outer_close);
   }
+};
+
+// Every way the grammar recurses. Each form is valid Rust at a few hundred
+// levels, which rustc's own parser reads with its default stack.
+constexpr NestedForm kNestedForms[] = {
+    {"parentheses", "", "(", "1", ")", ""},
+    {"tuples", "", "(", "1", ",)", ""},
+    {"arrays", "", "[", "1", "]", ""},
+    {"minus", "", "-", "1", "", ""},
+    {"not, borrow, deref", "", "!&*", "x", "", ""},
+    {"borrow mut", "", "&mut ", "x", "", ""},
+    {"raw borrow", "", "&raw const ", "x", "", ""},
+    {"assignment", "", "a = ", "1", "", ""},
+    {"compound assignment", "", "a += ", "1", "", ""},
+    {"ranges", "", ".. ", "x", "", ""},
+    {"casts", "", "(", "x", " as u8)", ""},
+    {"calls", "", "f(", "1", ")", ""},
+    {"method calls", "", "a.f(", "1", ")", ""},
+    {"indexing", "", "a[", "1", "]", ""},
+    {"struct literals", "", "S { a: ", "1", " }", ""},
+    {"return", "", "return ", "1", "", ""},
+    {"break with value", "", "loop { break ", "1", " }", ""},
+    {"blocks", "", "{", "1", "}", ""},
+    {"unsafe blocks", "", "unsafe {", "1", "}", ""},
+    {"if bodies", "", "if a {", "1", "} else { 1 }", ""},
+    {"if conditions", "", "if ", "a", " {}", ""},
+    {"match arms", "", "match a { _ => ", "1", " }", ""},
+    {"match scrutinees", "", "match ", "a", " {}", ""},
+    {"loops", "", "loop {", "", "}", ""},
+    {"closures", "", "|x| ", "1", "", ""},
+    {"closures with blocks", "", "|| {", "1", "}", ""},
+    {"closure parameters", "|", "(", "x", ")", "| 1"},
+    {"let initialisers", "", "{ let x = ", "1", "; 1 }", ""},
+    {"let else", "{ ", "let Some(x) = y else { ", "loop {}", " };", " 1 }"},
+    {"generic argument blocks", "", "{ a::<", "{}", "> }", ""},
+    {"turbofish types", "", "a::<", "u8", ">", ""},
+    {"method turbofish", "", "x.f::<{ ", "1", " }>()", ""},
+    {"generic types", "{ let x: ", "V<", "u8", ">", "; 1 }"},
+    {"reference types", "{ let x: ", "&", "u8", "", "; 1 }"},
+    {"pointer types", "{ let x: ", "*const ", "u8", "", "; 1 }"},
+    {"slice types", "{ let x: ", "[", "u8", "]", "; 1 }"},
+    {"tuple types", "{ let x: ", "(", "u8", ",)", "; 1 }"},
+    {"function pointer types", "{ let x: ", "fn() -> ", "u8", "", "; 1 }"},
+    {"trait objects", "{ let x: ", "Box<dyn A<", "u8", ">>", "; 1 }"},
+    {"qualified paths", "{ let x: ", "<", "T", " as A>::B", "; 1 }"},
+    {"parenthesised bounds", "{ fn f<T: ", "(", "A", ")", ">() {} 1 }"},
+    {"bounds' arguments", "{ fn f<T: ", "A<", "B", ">", ">() {} 1 }"},
+    {"patterns", "{ let ", "(", "x", ")", " = 1; 1 }"},
+    {"reference patterns", "{ let ", "&", "x", "", " = 1; 1 }"},
+    {"slice patterns", "{ let ", "[", "x", "]", " = 1; 1 }"},
+    {"tuple struct patterns", "{ let ", "S(", "x", ")", " = 1; 1 }"},
+    {"bindings", "{ let ", "x @ ", "_", "", " = 1; 1 }"},
+    {"match patterns", "match x { ", "(", "a", ")", " => 1 }"},
+    {"modules", "{ ", "mod m { ", "", "}", " 1 }"},
+    {"functions", "{ ", "fn f() { ", "", "}", " 1 }"},
+    {"use trees", "{ use ", "a::{", "b", "}", "; 1 }"},
+    {"attributes on expressions", "", "#[a] (", "1", ")", ""},
+    {"attribute values", "", "#[a = ", "x", "] x", ""},
+};
+
+TEST(ParserNesting, EveryRecursiveFormFailsCleanlyPastTheLimit) {
+  on_large_stack([] {
+    for (const NestedForm& form : kNestedForms) {
+      SCOPED_TRACE(form.name);
+      const One shallow = parse_one(form.at_depth(600));
+      EXPECT_TRUE(shallow.root.has_value()) << shallow.error->message;
+      const One deep = parse_one(form.at_depth(100000));
+      ASSERT_TRUE(deep.error.has_value());
+      EXPECT_EQ(deep.error->message, messages::kNestsTooDeeply);
+      EXPECT_NE(deep.error->start, kCallSite);
+    }
+  });
+}
+
+// rustc reads 1000 nested parentheses or minus signs, and so do we. Each
+// parenthesis is one level: the deepest input takes the limit exactly, and
+// past it the error stands at the first token too deep.
+TEST(ParserNesting, TheLimitIsOneLevelPerParenthesis) {
+  on_large_stack([] {
+    for (const std::string_view open : {"-", "!", "&", "|x| "}) {
+      SCOPED_TRACE(open);
+      const One one = parse_one(repeat(open, 1000) + "x");
+      EXPECT_TRUE(one.root.has_value()) << one.error->message;
+    }
+    for (const auto& [open, close] : {std::pair{"(", ")"}, std::pair{"[", "]"}}) {
+      SCOPED_TRACE(open);
+      const int most = static_cast<int>(kMaxNesting) - 1;
+      const One deepest = parse_one(repeat(open, most) + "x" + repeat(close, most));
+      EXPECT_TRUE(deepest.root.has_value()) << deepest.error->message;
+      const One past = parse_one(repeat(open, most + 1) + "x" + repeat(close, most + 1));
+      ASSERT_TRUE(past.error.has_value());
+      EXPECT_EQ(past.error->message, messages::kNestsTooDeeply);
+      EXPECT_EQ(past.error->start, past.lexed.stream.tokens[most + 1].span);
+    }
+  });
 }
 
 TEST(ParserNesting, LongFlatInputIsNotNesting) {

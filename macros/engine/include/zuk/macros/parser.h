@@ -19,7 +19,7 @@ namespace zuk {
 // How deep expressions, types, patterns and items may nest inside each other
 // before a parse fails with "expression nests too deeply". Keeps recursion on
 // the machine stack bounded whatever the input.
-inline constexpr std::uint32_t kMaxNesting = 256;
+inline constexpr std::uint32_t kMaxNesting = 2048;
 
 // How the identifiers that edition 2024 reserves are read: in edition 2021
 // `gen` is a name (`rng.gen()`), in edition 2024 it begins gen blocks
