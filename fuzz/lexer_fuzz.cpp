@@ -58,7 +58,9 @@ void check_literal(const zuk::TokenStream& stream, const zuk::Token& token,
                                           (value.suffix == "f32" || value.suffix == "f64" ||
                                            text.ends_with("f32") || text.ends_with("f64"));
   require(value.kind != zuk::LiteralKind::Unclassified || float_suffixed_non_decimal);
-  if (value.kind == zuk::LiteralKind::Integer) {
+  if (value.kind == zuk::LiteralKind::Integer && value.too_long_to_convert) {
+    require(value.value.empty() && text.size() > 16384);
+  } else if (value.kind == zuk::LiteralKind::Integer) {
     require(!value.value.empty() && value.value[0] != '-');
     require(value.value == "0" || value.value[0] != '0');
     for (const char c : value.value) require(c >= '0' && c <= '9');

@@ -31,11 +31,15 @@ usage() {
 
 mode=${1:-}
 seconds=20
+# Smoke runs keep inputs small, so they cover much in little time; long runs
+# take inputs large enough to nest past the parser's limit in any form.
+max_len=8192
 case "$mode" in
   --smoke | --build) shift ;;
   --long)
     [[ $# -ge 2 && $2 =~ ^[0-9]+$ ]] || usage
     seconds=$2
+    max_len=131072
     shift 2
     ;;
   *) usage ;;
@@ -125,7 +129,7 @@ failed=()
 for target in "${targets[@]}"; do
   work=$out/corpus/$target
   seeds=$root/fuzz/corpus/$target
-  args=(-seed=1 -rss_limit_mb=2048 -timeout=10 -max_len=8192
+  args=(-seed=1 -rss_limit_mb=2048 -timeout=10 -max_len="$max_len"
         -print_final_stats=1 -artifact_prefix="$out/$target-")
   if [[ $mode == --smoke ]]; then
     rm -rf "$work"

@@ -44,15 +44,18 @@ const IntegerSuffix* find_suffix(std::string_view suffix) {
   return nullptr;
 }
 
-// The base-10 digits of the integer literal at token `literal`, as an
-// unsigned integer of `suffix`'s width, failing exactly as Rust's
-// `str::parse` of that unsigned type does (left to right, so a sign is an
-// invalid digit before any overflow). Failure stops the invocation.
-Uint128 parse_unsigned(std::string_view digits, const IntegerSuffix& suffix,
+// The integer literal `written` at token `literal`, as an unsigned integer of
+// `suffix`'s width, failing exactly as Rust's `str::parse` of that unsigned
+// type does on its base-10 digits (left to right, so a sign is an invalid
+// digit before any overflow). A literal too long to have been converted has
+// more bits than any type. Failure stops the invocation.
+Uint128 parse_unsigned(const LiteralValue& written, const IntegerSuffix& suffix,
                        std::uint32_t literal) {
   const auto fail = [&](std::string_view reason) {
     throw IntegerKeyStop(literal, suffix.text, reason);
   };
+  if (written.too_long_to_convert) fail(messages::kNumberTooLarge);
+  const std::string_view digits = written.value;
   if (digits.empty()) fail(messages::kEmptyDigits);
   const unsigned bits = suffix.bits;
   const Uint128 max = bits == 128 ? ~Uint128{0} : (Uint128{1} << bits) - 1;
@@ -167,7 +170,7 @@ std::optional<ParsedKey> literal_value(const TokenStream& stream, const ExprNode
     case LiteralKind::Integer: {
       const IntegerSuffix* suffix = find_suffix(literal.suffix);
       if (suffix == nullptr) return std::nullopt;
-      return integer_key(suffix->kind, parse_unsigned(literal.value, *suffix, node.literal));
+      return integer_key(suffix->kind, parse_unsigned(literal, *suffix, node.literal));
     }
     default:
       return std::nullopt;
@@ -192,7 +195,7 @@ std::optional<ParsedKey> array_value(const TokenStream& stream, const SyntaxTree
       return std::nullopt;
     }
     bytes.push_back(
-        static_cast<std::uint8_t>(parse_unsigned(literal.value, kByteElement, element.literal)));
+        static_cast<std::uint8_t>(parse_unsigned(literal, kByteElement, element.literal)));
   }
   return ParsedKey::make<KeyKind::Bytes>(std::move(bytes));
 }

@@ -16,7 +16,7 @@ using internal::QuoteMode;
 
 // Non-decimal literals are converted to base 10 by repeated division, which
 // is quadratic in their length; past this many significant bits (far beyond
-// any integer type) they are not converted at all.
+// any integer type) they are not converted at all, only marked.
 constexpr std::size_t kMaxConvertedBits = 65536;
 
 bool is_digit(char c) {
@@ -181,8 +181,11 @@ LiteralValue decode_number(std::string_view text) {
     const auto leading = static_cast<unsigned>(digit_value(digits[0]));
     const std::size_t bits =
         (digits.size() - 1) * bits_per_digit + static_cast<std::size_t>(std::bit_width(leading));
-    if (bits > kMaxConvertedBits) return unclassified();
-    out.value = power_of_two_to_decimal(digits, base);
+    if (bits > kMaxConvertedBits) {
+      out.too_long_to_convert = true;
+    } else {
+      out.value = power_of_two_to_decimal(digits, base);
+    }
   }
   return out;
 }

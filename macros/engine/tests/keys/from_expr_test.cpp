@@ -163,11 +163,16 @@ std::optional<IntegerKeyStop> expect_stop(const std::function<void()>& run,
 }
 
 TEST(FromExpr, DigitsTooLargeForTheTypeStopAtTheLiteral) {
-  const struct {
+  struct Case {
     std::string_view source;
     std::string_view literal;
     std::string_view type;
-  } cases[] = {
+  };
+  // Too long to convert to base 10, whatever the base.
+  const std::string hex = "0x" + std::string(16385, 'f') + "u8";
+  const std::string binary = "0b1" + std::string(70000, '0') + "u128";
+  const std::string octal = "[0o1" + std::string(30000, '0') + "]";
+  const Case cases[] = {
       {"256i8", "256i8", "i8"},
       {"256u8", "256u8", "u8"},
       {"65536u16", "65536u16", "u16"},
@@ -185,9 +190,12 @@ TEST(FromExpr, DigitsTooLargeForTheTypeStopAtTheLiteral) {
       {"[1u8, 0x100]", "0x100", "u8"},
       // Stops even where the value would be rejected afterwards.
       {"-300u8", "300u8", "u8"},
+      {hex, hex, "u8"},
+      {binary, binary, "u128"},
+      {octal, std::string_view(octal).substr(1, octal.size() - 2), "u8"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.source);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.substr(0, 40));
     const Lexed lexed = lex_input(c.source);
     const auto stopped = expect_stop([&] { (void)evaluate(lexed.stream); }, kTooLarge);
     ASSERT_TRUE(stopped);

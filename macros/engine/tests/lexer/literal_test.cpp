@@ -151,14 +151,22 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{"-x", K::Unclassified, ""}));
 
 // Non-decimal literals are converted exactly up to 65536 significant bits,
-// and refused beyond.
+// and only marked as too long beyond.
 TEST(Decode, HugeNonDecimalIntegers) {
   const LiteralValue largest = decode_literal("0x00" + std::string(16384, 'F'));
   ASSERT_EQ(largest.kind, LiteralKind::Integer);
   EXPECT_EQ(largest.value.size(), 19729U);
   EXPECT_EQ(largest.value.substr(0, 20), "20035299304068464649");
   EXPECT_EQ(largest.value.substr(largest.value.size() - 20), "45587895905719156735");
-  EXPECT_EQ(decode_literal("0b1" + std::string(65536, '0')).kind, LiteralKind::Unclassified);
+  EXPECT_FALSE(largest.too_long_to_convert);
+  for (const std::string& text :
+       {"0b1" + std::string(65536, '0'), "0x" + std::string(16385, 'f') + "u8",
+        "0o" + std::string(21846, '7') + "_i128"}) {
+    const LiteralValue too_long = decode_literal(text);
+    EXPECT_EQ(too_long.kind, LiteralKind::Integer);
+    EXPECT_TRUE(too_long.too_long_to_convert);
+    EXPECT_EQ(too_long.value, "");
+  }
   // Decimal digits need no conversion and have no limit.
   const std::string decimal = "9" + std::string(100000, '0');
   EXPECT_EQ(decode_literal(decimal + "u8").value, decimal);

@@ -33,13 +33,15 @@ struct LiteralValue {
   // `decode_literal`. Whether a suffix is allowed on a kind is the caller's
   // business (rustc's lexer accepts `"a"x`, its parser does not).
   std::string_view suffix;
+  // Integer: a non-decimal literal of more than 65536 significant bits,
+  // whose base-10 digits would cost too much to write out; `value` is then
+  // empty. No integer type holds it.
+  bool too_long_to_convert = false;
 };
 
 // Decodes the source text of one literal token: every escape resolved, raw
 // forms taken as written, CRLF read as LF. Text that is not exactly one
-// literal rustc's lexer accepts without error gives `Unclassified`; so does
-// a non-decimal integer of more than 65536 significant bits, whose digits
-// would be too costly to convert (no integer type holds it anyway). Never
+// literal rustc's lexer accepts without error gives `Unclassified`. Never
 // throws on bad input (only std::bad_alloc).
 [[nodiscard]] LiteralValue decode_literal(std::string_view literal_token_text);
 
