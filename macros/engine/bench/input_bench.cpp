@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "../tests/support/colliding_keys.h"
 #include "zuk/macros/duplicates.h"
 #include "zuk/macros/input.h"
 #include "zuk/macros/lexer.h"
@@ -54,5 +55,33 @@ void BM_CheckDuplicates(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_CheckDuplicates)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The duplicate check over `u64` keys: ordinary ones (`Nu64`), and as many
+// chosen so that the table's hash sends every one to the same slot. The two
+// should cost about the same per key: a table that probed on would be
+// quadratic in the colliding case.
+void BM_CheckDuplicatesU64(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  std::string source;
+  if (state.range(1) != 0) {
+    source = zuk::testing::colliding_u64_keys(count, ", ");
+  } else {
+    for (std::size_t i = 0; i < count; ++i) source += std::to_string(i) + "u64, ";
+  }
+  const zuk::Lexed lexed = zuk::lex(source);
+  zuk::Result<zuk::Set> set = zuk::parse_set(lexed.stream);
+  if (!set) {
+    state.SkipWithError("parse error");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zuk::check_duplicates(lexed.stream, set->entries).ok());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CheckDuplicatesU64)
+    ->ArgsProduct({{1000, 200000, 1000000}, {0, 1}})
+    ->ArgNames({"keys", "colliding"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

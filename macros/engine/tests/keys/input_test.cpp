@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "key_support.h"
+#include "support/colliding_keys.h"
 #include "zuk/macros/messages.h"
+#include "zuk/macros/parsed_key.h"
 #include "zuk/shared/stop.h"
 
 namespace zuk {
@@ -171,6 +173,52 @@ TEST(Input, DuplicateKeysReportTheFirstRepeat) {
       {kMap, R"(#[doc = "x"] "a" => 1, #[doc = "y"] "a" => 2)", m::kDuplicateKey,
        R"(#[doc = "y"] "a")"},
   });
+}
+
+// Keys chosen so that the duplicate check's hash sends them all to one
+// slot: the check still finds the first repeat in source order (it stops
+// probing and sorts instead), and still finds none where there is none.
+TEST(Input, DuplicatesAmongCollidingKeys) {
+  const std::uint64_t probe = testing::u64_key_with_hash(std::uint64_t{7} << 32U);
+  ASSERT_EQ(ParsedKeyHash{}(ParsedKey::make<KeyKind::U64>(probe)) & 0xFFFFFFFFU, 0U)
+      << "the crafted keys no longer collide: update support/colliding_keys.h";
+  const std::string keys = testing::colliding_u64_keys(2000, ", ");
+  std::vector<std::string> entries;
+  for (std::size_t at = 0; at < keys.size();) {
+    const std::size_t comma = keys.find(", ", at);
+    entries.push_back(keys.substr(at, comma - at));
+    at = comma + 2;
+  }
+  const auto set_of = [](const std::vector<std::string>& list) {
+    std::string source;
+    for (const std::string& entry : list) source += entry + ", ";
+    return source;
+  };
+  {
+    const Lexed lexed = lex_input(set_of(entries));
+    EXPECT_TRUE(parse_set(lexed.stream).ok());
+  }
+  // Repeats at 1500 (of 1200), 1600 (of 10), 1700 and 1800 (both of 50):
+  // the first in source order is the one at 1500. Early repeats are found
+  // before the table gives up probing, late ones after.
+  for (const std::size_t early : {std::size_t{0}, std::size_t{3}}) {
+    std::vector<std::string> list = entries;
+    list.insert(list.begin() + 1500, list[1200]);
+    list.insert(list.begin() + 1600, list[10]);
+    list.insert(list.begin() + 1700, list[50]);
+    list.insert(list.begin() + 1800, list[50]);
+    std::size_t expected = 1500;
+    if (early != 0) {
+      list.insert(list.begin() + static_cast<std::ptrdiff_t>(early), list[1]);
+      expected = early;
+    }
+    SCOPED_TRACE(expected);
+    const Lexed lexed = lex_input(set_of(list));
+    Result<Set> set = parse_set(lexed.stream);
+    ASSERT_FALSE(set.ok());
+    EXPECT_EQ(set.error().message, m::kDuplicateKey);
+    EXPECT_EQ(set.error().start, lexed.stream.tokens[2 * expected].span);
+  }
 }
 
 TEST(Input, EqualBytesOfDifferentKindsAreNotDuplicates) {
