@@ -157,6 +157,9 @@ std::optional<ParsedKey> literal_value(const TokenStream& stream, const ExprNode
   }
   if (token.kind != TokenKind::Literal) return std::nullopt;
   LiteralValue literal = decode_literal(stream.text_of(token));
+  // Only numbers take a suffix: `"a"x` is no key (the caller says why).
+  const bool number = literal.kind == LiteralKind::Integer || literal.kind == LiteralKind::Float;
+  if (!number && !literal.suffix.empty()) return std::nullopt;
   switch (literal.kind) {
     case LiteralKind::String:
       return ParsedKey::make<KeyKind::String>(std::move(literal.value));
@@ -215,7 +218,7 @@ std::optional<ParsedKey> deref_value(const TokenStream& stream, const SyntaxTree
   const Token& token = stream.tokens[target.literal];
   if (token.kind != TokenKind::Literal) return std::nullopt;
   const LiteralValue literal = decode_literal(stream.text_of(token));
-  if (literal.kind != LiteralKind::ByteString) return std::nullopt;
+  if (literal.kind != LiteralKind::ByteString || !literal.suffix.empty()) return std::nullopt;
   return ParsedKey::make<KeyKind::Bytes>(
       std::vector<std::uint8_t>(literal.value.begin(), literal.value.end()));
 }

@@ -1,11 +1,14 @@
 #include "zuk/macros/input.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "zuk/macros/duplicates.h"
 #include "zuk/macros/keys.h"
+#include "zuk/macros/literal.h"
 #include "zuk/macros/messages.h"
 
 namespace zuk {
@@ -71,6 +74,43 @@ Result<std::vector<T>> parse_list(Parser& parser, const TokenStream& input,
   return elements;
 }
 
+// A key that is a text literal with a suffix (`"a"x`, `*b"a"x`, `'a'x`,
+// also in invisible groups): rustc's error for it, at the literal. rustc's
+// lexer hands such a literal to the macro; its parser would refuse it.
+std::optional<Error> suffix_error(const TokenStream& stream, const SyntaxTree& tree, NodeId expr) {
+  const ExprNode* node = &tree.node(expr);
+  while ((node->kind == ExprKind::Group || node->kind == ExprKind::Unary) &&
+         node->children_size == 1) {
+    node = &tree.node(tree.children_of(*node).front());
+  }
+  if (node->kind != ExprKind::Literal) return std::nullopt;
+  const Token& token = stream.tokens[node->literal];
+  if (token.kind != TokenKind::Literal) return std::nullopt;
+  const LiteralValue literal = decode_literal(stream.text_of(token));
+  if (literal.suffix.empty()) return std::nullopt;
+  std::string_view message;
+  switch (literal.kind) {
+    case LiteralKind::String:
+      message = messages::kStringSuffix;
+      break;
+    case LiteralKind::ByteString:
+      message = messages::kByteStringSuffix;
+      break;
+    case LiteralKind::CString:
+      message = messages::kCStringSuffix;
+      break;
+    case LiteralKind::Char:
+      message = messages::kCharSuffix;
+      break;
+    case LiteralKind::Byte:
+      message = messages::kByteSuffix;
+      break;
+    default:
+      return std::nullopt;
+  }
+  return Error{std::string(message), token.span, token.span};
+}
+
 // Duplicates are looked for only in a completely read list, and unread
 // tokens inside groups only after that.
 Status check_finished(const Parser& parser, const TokenStream& stream,
@@ -89,7 +129,9 @@ Result<Key> parse_key(Parser& parser, const TokenStream& stream, SyntaxTree& tre
   // Evaluated now, before the parser looks at anything after the key: a
   // rejected key is reported even when a syntax error follows it.
   std::optional<ParsedKey> parsed = from_expr(stream, tree, *expr);
+  std::optional<Error> suffixed = parsed ? std::nullopt : suffix_error(stream, tree, *expr);
   tree.clear();
+  if (suffixed) return *std::move(suffixed);
   if (!parsed) {
     return Error{std::string(messages::kUnsupportedKey), tree_span(stream, range.first),
                  tree_span(stream, range.last)};

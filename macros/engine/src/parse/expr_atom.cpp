@@ -4,6 +4,7 @@
 
 #include "parse/grammar.h"
 #include "parse/token_set.h"
+#include "zuk/macros/literal.h"
 #include "zuk/macros/messages.h"
 
 namespace zuk::internal {
@@ -133,6 +134,12 @@ bool Grammar::parse_struct_literal_field() {
   }
   const bool numeric =
       c_.literal() && c_.text().find_first_not_of("0123456789") == std::string_view::npos;
+  if (c_.literal() && !numeric && colon_next) {
+    const LiteralValue literal = decode_literal(c_.text());
+    if (literal.kind == LiteralKind::Integer && !literal.suffix.empty()) {
+      return fail(std::string(messages::kTupleIndexSuffix));  // `S { 0u8: x }`
+    }
+  }
   if (!at_plain_ident(c_) && !numeric) return fail_expected(messages::kWhatIdentifier);
   c_.bump();
   if (!c_.eat_op(":")) return fail_expected_tokens({":"});

@@ -4,6 +4,7 @@
 
 #include "parse/grammar.h"
 #include "parse/token_set.h"
+#include "zuk/macros/literal.h"
 #include "zuk/macros/messages.h"
 
 namespace zuk::internal {
@@ -34,6 +35,7 @@ bool Grammar::parse_abi() {
   if (text.empty() || (text.front() != '"' && text.front() != 'r')) {
     return fail(std::string(messages::kNonStringAbi));
   }
+  if (!decode_literal(text).suffix.empty()) return fail(std::string(messages::kStringSuffix));
   c_.bump();
   return true;
 }

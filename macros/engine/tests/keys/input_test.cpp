@@ -175,6 +175,22 @@ TEST(Input, DuplicateKeysReportTheFirstRepeat) {
   });
 }
 
+// rustc's parser refuses a suffix on text; the key is reported with its
+// words, at the literal, and never taken for the unsuffixed key.
+TEST(Input, SuffixedTextKeys) {
+  expect_errors({
+      {kSet, R"("a", "a"x)", m::kStringSuffix, R"("a"x)"},
+      {kSet, R"(r#"a"#suffix)", m::kStringSuffix, R"(r#"a"#suffix)"},
+      {kMap, R"(b"a"x => 1)", m::kByteStringSuffix, R"(b"a"x)"},
+      {kMap, R"(br"a"x => 1)", m::kByteStringSuffix, R"(br"a"x)"},
+      {kSet, R"(*b"a"x)", m::kByteStringSuffix, R"(b"a"x)"},
+      {kSet, R"(c"a"x)", m::kCStringSuffix, R"(c"a"x)"},
+      {kSet, "'a'x", m::kCharSuffix, "'a'x"},
+      {kSet, "b'a'x", m::kByteSuffix, "b'a'x"},
+      {kMap, R"(⟪"a"u8⟫ => 1)", m::kStringSuffix, R"("a"u8)"},
+  });
+}
+
 // Keys chosen so that the duplicate check's hash sends them all to one
 // slot: the check still finds the first repeat in source order (it stops
 // probing and sorts instead), and still finds none where there is none.

@@ -20,6 +20,13 @@ inline constexpr std::string_view kDuplicateKey = "duplicate key";
 // that ignores ASCII case.
 inline constexpr std::string_view kUncasedKeyKind =
     "uncased tables take only string and byte-string keys";
+// A key literal with a suffix its kind does not take (rustc's wording).
+inline constexpr std::string_view kStringSuffix = "suffixes on string literals are invalid";
+inline constexpr std::string_view kByteStringSuffix =
+    "suffixes on byte string literals are invalid";
+inline constexpr std::string_view kCStringSuffix = "suffixes on C string literals are invalid";
+inline constexpr std::string_view kCharSuffix = "suffixes on char literals are invalid";
+inline constexpr std::string_view kByteSuffix = "suffixes on byte literals are invalid";
 
 // Leftover check: a group whose contents were not read to the end.
 inline constexpr std::string_view kUnexpectedTokenParen = "unexpected token, expected `)`";
