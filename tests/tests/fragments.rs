@@ -68,3 +68,43 @@ fn minus_applied_to_a_fragment() {
         assert!(!NEGATED.contains(&missing), "{missing}");
     }
 }
+
+// Values that use a fragment as an operand: the fragment keeps its
+// precedence, as it does when the same tokens are written outside the macro.
+macro_rules! operand_values {
+    ($e:expr, $p:path) => {
+        zuk_ordered_map! {
+            "times" => $e * 2,
+            "negated" => -$e,
+            "nested" => [i32::pow($e * 2, 2) + { $e * 3 }][0],
+            "method" => $e.pow(2) - $e % 2,
+            "whole" => $e,
+            "path" => $p { v: $e * 5 }.v,
+            "block" => { let x = 3; x * $e },
+        }
+    };
+}
+
+struct Holder {
+    v: i32,
+}
+
+static OPERANDS: OrderedMap<&str, i32> = operand_values!(1i32 + 2, Holder);
+
+#[test]
+fn fragments_used_as_operands_keep_their_precedence() {
+    // Each value as rustc computes it with `1i32 + 2` written as one operand.
+    let expected = [
+        ("times", 6),
+        ("negated", -3),
+        ("nested", 36 + 9),
+        ("method", 9 - 1),
+        ("whole", 3),
+        ("path", 15),
+        ("block", 9),
+    ];
+    assert!(
+        OPERANDS.iter().map(|(k, v)| (*k, *v)).eq(expected),
+        "{OPERANDS:?}"
+    );
+}

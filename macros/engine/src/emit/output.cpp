@@ -1,7 +1,11 @@
 #include "zuk/macros/output.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <vector>
+
+#include "zuk/shared/stop.h"
 
 namespace zuk {
 
@@ -108,6 +112,107 @@ void Output::append(const Output& other) {
     }
     tokens.push_back(token);
   }
+}
+
+namespace {
+
+// Writes parenthesize_groups' output: trees of the input as tokens made anew,
+// marked invisible groups as parentheses.
+class GroupWriter {
+ public:
+  GroupWriter(Output& out, const TokenStream& input, std::span<const std::uint32_t> groups)
+      : out_(out), input_(input), groups_(groups) {}
+
+  // Whether a marked group lies in the input tokens [first, last].
+  [[nodiscard]] bool any_in(std::uint32_t first, std::uint32_t last) const {
+    const auto* at = std::lower_bound(groups_.data(), groups_.data() + groups_.size(), first);
+    return at != groups_.data() + groups_.size() && *at <= last;
+  }
+
+  // The splice [range.first, range.last]: trees without a marked group stay
+  // splices of their own, the others are written out.
+  void splice(TokenRange range) {
+    for (std::uint32_t tree = range.first; tree <= range.last; tree = next_tree(input_, tree)) {
+      const std::uint32_t end = next_tree(input_, tree) - 1;
+      if (any_in(tree, end)) {
+        write_tree(tree);
+      } else {
+        out_.push_splice({tree, end});
+      }
+    }
+  }
+
+ private:
+  void write_tree(std::uint32_t index) {
+    const Token& token = input_.tokens[index];
+    switch (token.kind) {
+      case TokenKind::Ident:
+        out_.push_ident(input_.text_of(token), token.span);
+        out_.tokens.back().raw = token.raw;
+        return;
+      case TokenKind::Punct:
+        out_.push_punct(token.punct, token.spacing, token.span);
+        return;
+      case TokenKind::Literal:
+        out_.push_literal(LiteralForm::Source, input_.text_of(token), token.span);
+        return;
+      case TokenKind::Open: {
+        const bool marked = std::binary_search(groups_.begin(), groups_.end(), index);
+        const std::uint32_t open =
+            out_.open_group(marked ? Delimiter::Parenthesis : token.delimiter, token.whole_span);
+        for (std::uint32_t inner = index + 1; inner < token.partner;
+             inner = next_tree(input_, inner)) {
+          write_tree(inner);
+        }
+        out_.close_group(open);
+        return;
+      }
+      case TokenKind::Close:
+        break;
+    }
+    stop("internal error: a token tree starts with a closing delimiter");
+  }
+
+  Output& out_;
+  const TokenStream& input_;
+  std::span<const std::uint32_t> groups_;
+};
+
+}  // namespace
+
+Output parenthesize_groups(Output output, const TokenStream& input,
+                           std::span<const std::uint32_t> groups) {
+  if (groups.empty()) return output;
+  Output out;
+  out.tokens.reserve(output.tokens.size());
+  // Texts keep their offsets: the written tokens' texts go after them.
+  out.text = std::move(output.text);
+  GroupWriter writer(out, input, groups);
+  std::vector<std::uint32_t> open;
+  for (const OutputToken& token : output.tokens) {
+    switch (token.kind) {
+      case OutputKind::Open:
+        open.push_back(out.open_group(token.delimiter, token.span));
+        break;
+      case OutputKind::Close:
+        out.close_group(open.back());
+        open.pop_back();
+        break;
+      case OutputKind::Splice:
+        if (writer.any_in(token.splice_first, token.splice_last)) {
+          writer.splice(token.input());
+        } else {
+          out.tokens.push_back(token);
+        }
+        break;
+      case OutputKind::Ident:
+      case OutputKind::Punct:
+      case OutputKind::Literal:
+        out.tokens.push_back(token);
+        break;
+    }
+  }
+  return out;
 }
 
 std::string literal_source(const Output& output, const OutputToken& token) {

@@ -61,13 +61,15 @@ Output emit(const Macro& macro, std::span<const Entry> entries) {
 }
 
 // The entries of the macro's input record, in source order, or its first
-// error.
-Result<std::vector<Entry>> parse_entries(const Macro& macro, const TokenStream& input) {
+// error; a map's values' operand groups go to `operand_groups`.
+Result<std::vector<Entry>> parse_entries(const Macro& macro, const TokenStream& input,
+                                         std::vector<std::uint32_t>& operand_groups) {
   if (macro.form == Form::Map || macro.form == Form::OrderedMap) {
     Result<Map> map = parse_map(input, macro.match);
     if (!map) {
       return std::move(map).error();
     }
+    operand_groups = std::move(map->operand_groups);
     return std::move(map->entries);
   }
   Result<Set> set = parse_set(input, macro.match);
@@ -94,22 +96,24 @@ std::optional<MacroKind> macro_from_name(std::string_view name) {
 
 Result<Output> try_expand(MacroKind kind, const TokenStream& input) {
   const Macro& macro = macro_of(kind);
-  Result<std::vector<Entry>> entries = parse_entries(macro, input);
+  std::vector<std::uint32_t> operand_groups;
+  Result<std::vector<Entry>> entries = parse_entries(macro, input, operand_groups);
   if (!entries) {
     return std::move(entries).error();
   }
-  return emit(macro, *entries);
+  return parenthesize_groups(emit(macro, *entries), input, operand_groups);
 }
 
 Expansion explain_expand(MacroKind kind, const TokenStream& input) {
   const Macro& macro = macro_of(kind);
   try {
-    Result<std::vector<Entry>> entries = parse_entries(macro, input);
+    std::vector<std::uint32_t> operand_groups;
+    Result<std::vector<Entry>> entries = parse_entries(macro, input, operand_groups);
     if (!entries) {
       return std::move(entries).error();
     }
     try {
-      return emit(macro, *entries);
+      return parenthesize_groups(emit(macro, *entries), input, operand_groups);
     } catch (const Unsolvable& stopped) {
       SameHashInput same;
       for (const auto& positions : stopped.same_input()) {

@@ -1,5 +1,6 @@
 #include "zuk/macros/input.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,13 +32,25 @@ bool eat_fat_arrow(Parser& parser) {
   return true;
 }
 
-Result<TokenRange> parse_expression(Parser& parser, SyntaxTree& tree) {
-  Result<NodeId> expr = parser.parse_expr(tree);
-  if (!expr) return std::move(expr).error();
-  const TokenRange range = tree.node(*expr).tokens;
-  // The entry keeps only the token range, so the nodes can go.
-  tree.clear();
-  return range;
+// Appends the opening token of every invisible group that `tree` reads as an
+// operand inside the expression `root`; the groups that make up the whole
+// expression (`⟪⟪a + b⟫⟫`) need no parentheses and are left out.
+void collect_operand_groups(const TokenStream& stream, const SyntaxTree& tree, NodeId root,
+                            std::vector<std::uint32_t>& out) {
+  NodeId whole = root;
+  std::vector<bool> is_whole(tree.nodes.size());
+  while (true) {
+    is_whole[whole] = true;
+    const ExprNode& node = tree.node(whole);
+    if (node.kind != ExprKind::Group || node.children_size != 1) break;
+    whole = tree.children_of(node)[0];
+  }
+  for (NodeId id = 0; id < tree.nodes.size(); ++id) {
+    const ExprNode& node = tree.node(id);
+    if (node.kind != ExprKind::Group || is_whole[id]) continue;
+    // The node may begin with outer attributes; the group is its last tree.
+    out.push_back(stream.tokens[node.tokens.last].partner);
+  }
 }
 
 // How many elements a list of `input`'s top-level trees has at most: one
@@ -144,16 +157,19 @@ Result<Key> parse_key(Parser& parser, const TokenStream& stream, SyntaxTree& tre
 }
 
 Result<Entry> parse_entry(Parser& parser, const TokenStream& stream, SyntaxTree& tree,
-                          KeyMatch match) {
+                          KeyMatch match, std::vector<std::uint32_t>* operand_groups) {
   Result<Key> key = parse_key(parser, stream, tree, match);
   if (!key) return std::move(key).error();
   if (!eat_fat_arrow(parser)) {
     const SpanId at = parser.span_of_next();
     return Error{std::string(messages::kExpectedFatArrow), at, at};
   }
-  Result<TokenRange> value = parse_expression(parser, tree);
+  Result<NodeId> value = parser.parse_expr(tree);
   if (!value) return std::move(value).error();
-  return Entry{std::move(key).value(), *value};
+  const TokenRange range = tree.node(*value).tokens;
+  if (operand_groups != nullptr) collect_operand_groups(stream, tree, *value, *operand_groups);
+  tree.clear();
+  return Entry{std::move(key).value(), range};
 }
 
 namespace {
@@ -178,13 +194,16 @@ Result<T> read_either_edition(const TokenStream& input, Read read) {
 Result<Map> parse_map(const TokenStream& input, KeyMatch match) {
   return read_either_edition<Map>(input, [&](Parser& parser) -> Result<Map> {
     SyntaxTree tree;
-    Result<std::vector<Entry>> entries = parse_list<Entry>(
-        parser, input, [&](Parser& cursor) { return parse_entry(cursor, input, tree, match); });
+    std::vector<std::uint32_t> operand_groups;
+    Result<std::vector<Entry>> entries = parse_list<Entry>(parser, input, [&](Parser& cursor) {
+      return parse_entry(cursor, input, tree, match, &operand_groups);
+    });
     if (!entries) return std::move(entries).error();
     if (Status finished = check_finished(parser, input, *entries); !finished) {
       return std::move(finished).error();
     }
-    return Map{std::move(entries).value()};
+    std::sort(operand_groups.begin(), operand_groups.end());
+    return Map{std::move(entries).value(), std::move(operand_groups)};
   });
 }
 

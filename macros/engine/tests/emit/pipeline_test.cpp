@@ -95,6 +95,35 @@ TEST(Pipeline, ExpandsToTheTableAndTheInputsOwnTokens) {
   }
 }
 
+// rustc drops an invisible group's precedence in a proc macro's output, so a
+// group that a value reads as an operand comes back as parentheses (with the
+// tokens around it written out where it sits inside another group); whole
+// values, paths and groups elsewhere stay as the input's own trees.
+TEST(Pipeline, OperandGroupsInValuesBecomeParentheses) {
+  const struct {
+    const char* value;
+    const char* expected;
+  } cases[] = {
+      {"⟪1 + 1⟫ * 2", "( 1 + 1 ) «*» «2»"},
+      {"-⟪1 + 1⟫", "«-» ( 1 + 1 )"},
+      {"f(⟪1 + 1⟫ * 2, 3)", "«f» ( ( 1 + 1 ) * 2 , 3 )"},
+      {"#[allow(unused)] ⟪1 + 1⟫ .pow(2)",
+       "«#» «[ allow ( unused ) ]» ( 1 + 1 ) «.» «pow» «( 2 )»"},
+      {"⟪⟪1 + 1⟫⟫", "«⟪ ⟪ 1 + 1 ⟫ ⟫»"},
+      {"⟪S⟫ { v: 1 }", "«⟪ S ⟫ { v : 1 }»"},
+      {"⟪m⟫!(⟪1 + 1⟫)", "«⟪ m ⟫ ! ( ⟪ 1 + 1 ⟫ )»"},
+      {"|x: ⟪u8⟫| x", "«| x : ⟪ u8 ⟫ | x»"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::string text = expand_text(MacroKind::Map, std::string("1u8 => ") + c.value);
+    const std::string::size_type entries = text.find("entries");
+    ASSERT_NE(entries, std::string::npos);
+    EXPECT_EQ(text.substr(entries),
+              std::string("entries : & [ ( «1u8» , ") + c.expected + " ) ] , }");
+  }
+}
+
 TEST(Pipeline, AnErrorIsTheCompileErrorFormAlone) {
   const struct {
     MacroKind kind;

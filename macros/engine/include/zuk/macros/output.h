@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +103,14 @@ struct Output {
   const OutputToken& token = output.tokens[index];
   return token.kind == OutputKind::Open ? token.partner + 1 : index + 1;
 }
+
+// `output` with every splice that holds one of `groups` (opening tokens of
+// invisible groups, ascending) written out as tokens of its own, the groups
+// as parentheses. Each written token keeps its input span, so hygiene and
+// error locations stay those of the input. Splices without such a group
+// stay splices; with no groups, `output` comes back as it is.
+[[nodiscard]] Output parenthesize_groups(Output output, const TokenStream& input,
+                                         std::span<const std::uint32_t> groups);
 
 // The Rust source text of a literal token: `12u64`, `"message"`, or the
 // source text itself.

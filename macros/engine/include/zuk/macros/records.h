@@ -40,6 +40,12 @@ struct Entry {
 
 struct Map {
   std::vector<Entry> entries;
+  // The invisible groups inside values that the value's syntax reads as one
+  // operand (`⟪1 + 1⟫ * 2`, from a declarative macro's `$e * 2`), by the
+  // index of their opening token, ascending; a group that is a whole value
+  // is not among them. rustc does not keep an invisible group's precedence
+  // in a proc macro's output, so emission writes these as parentheses.
+  std::vector<std::uint32_t> operand_groups;
 };
 
 struct Set {
