@@ -37,17 +37,19 @@ bool eat_fat_arrow(Parser& parser) {
 // expression (`⟪⟪a + b⟫⟫`) need no parentheses and are left out.
 void collect_operand_groups(const TokenStream& stream, const SyntaxTree& tree, NodeId root,
                             std::vector<std::uint32_t>& out) {
-  NodeId whole = root;
-  std::vector<bool> is_whole(tree.nodes.size());
-  while (true) {
-    is_whole[whole] = true;
-    const ExprNode& node = tree.node(whole);
-    if (node.kind != ExprKind::Group || node.children_size != 1) break;
-    whole = tree.children_of(node)[0];
-  }
+  // Whether `id` is `root` or a group that `root` is made of alone; the chain
+  // is as long as the groups nested around the whole value, mostly none.
+  const auto is_whole = [&](NodeId id) {
+    for (NodeId whole = root;;) {
+      if (whole == id) return true;
+      const ExprNode& node = tree.node(whole);
+      if (node.kind != ExprKind::Group || node.children_size != 1) return false;
+      whole = tree.children_of(node)[0];
+    }
+  };
   for (NodeId id = 0; id < tree.nodes.size(); ++id) {
     const ExprNode& node = tree.node(id);
-    if (node.kind != ExprKind::Group || is_whole[id]) continue;
+    if (node.kind != ExprKind::Group || is_whole(id)) continue;
     // The node may begin with outer attributes; the group is its last tree.
     out.push_back(stream.tokens[node.tokens.last].partner);
   }
