@@ -42,9 +42,16 @@ const Macro& macro_of(MacroKind kind) {
   return kMacros.at(static_cast<std::size_t>(kind));
 }
 
+// What a macro's input reads as: the entries in source order and, for a map,
+// the operand groups of its values (`Map::operand_groups`).
+struct Record {
+  std::vector<Entry> entries;
+  std::vector<std::uint32_t> operand_groups;
+};
+
 // Generator and emitter see the same list in the same order: the slot map's
 // positions index it.
-Output emit(const Macro& macro, std::span<const Entry> entries) {
+Output build(const Macro& macro, std::span<const Entry> entries) {
   HashState state = generate_hash(entries);
   switch (macro.form) {
     case Form::Map:
@@ -60,23 +67,25 @@ Output emit(const Macro& macro, std::span<const Entry> entries) {
   stop("internal error: unknown table form");
 }
 
-// The entries of the macro's input record, in source order, or its first
-// error; a map's values' operand groups go to `operand_groups`.
-Result<std::vector<Entry>> parse_entries(const Macro& macro, const TokenStream& input,
-                                         std::vector<std::uint32_t>& operand_groups) {
+// The table, its values' operand groups written as parentheses.
+Output emit(const Macro& macro, const Record& record, const TokenStream& input) {
+  return parenthesize_groups(build(macro, record.entries), input, record.operand_groups);
+}
+
+// The macro's input record, or its first error.
+Result<Record> parse_record(const Macro& macro, const TokenStream& input) {
   if (macro.form == Form::Map || macro.form == Form::OrderedMap) {
     Result<Map> map = parse_map(input, macro.match);
     if (!map) {
       return std::move(map).error();
     }
-    operand_groups = std::move(map->operand_groups);
-    return std::move(map->entries);
+    return Record{std::move(map->entries), std::move(map->operand_groups)};
   }
   Result<Set> set = parse_set(input, macro.match);
   if (!set) {
     return std::move(set).error();
   }
-  return std::move(set->entries);
+  return Record{std::move(set->entries), {}};
 }
 
 }  // namespace
@@ -96,30 +105,28 @@ std::optional<MacroKind> macro_from_name(std::string_view name) {
 
 Result<Output> try_expand(MacroKind kind, const TokenStream& input) {
   const Macro& macro = macro_of(kind);
-  std::vector<std::uint32_t> operand_groups;
-  Result<std::vector<Entry>> entries = parse_entries(macro, input, operand_groups);
-  if (!entries) {
-    return std::move(entries).error();
+  Result<Record> record = parse_record(macro, input);
+  if (!record) {
+    return std::move(record).error();
   }
-  return parenthesize_groups(emit(macro, *entries), input, operand_groups);
+  return emit(macro, *record, input);
 }
 
 Expansion explain_expand(MacroKind kind, const TokenStream& input) {
   const Macro& macro = macro_of(kind);
   try {
-    std::vector<std::uint32_t> operand_groups;
-    Result<std::vector<Entry>> entries = parse_entries(macro, input, operand_groups);
-    if (!entries) {
-      return std::move(entries).error();
+    Result<Record> record = parse_record(macro, input);
+    if (!record) {
+      return std::move(record).error();
     }
     try {
-      return parenthesize_groups(emit(macro, *entries), input, operand_groups);
+      return emit(macro, *record, input);
     } catch (const Unsolvable& stopped) {
       SameHashInput same;
       for (const auto& positions : stopped.same_input()) {
         auto& keys = same.groups.emplace_back();
         for (const std::uint32_t position : positions)
-          keys.push_back((*entries)[position].key.expr);
+          keys.push_back(record->entries[position].key.expr);
       }
       return Stopped{stopped.message(), std::move(same)};
     }
