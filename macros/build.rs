@@ -42,7 +42,7 @@ fn main() {
     // hands their folder on through its `links` key.
     let shared_include = PathBuf::from(env("DEP_ZUK_SHARED_INCLUDE"));
     let include_dirs = [
-        shared_include.clone(),
+        shared_include,
         manifest.join("generator/include"),
         manifest.join("engine/include"),
         manifest.join("engine/src"),
@@ -60,7 +60,6 @@ fn main() {
     }
     println!("cargo:rerun-if-changed=cxx-flags.txt");
     println!("cargo:rerun-if-changed=build.rs");
-    println!("cargo:rerun-if-env-changed=CXX");
 
     let mut base = cc::Build::new();
     base.cpp(true)
