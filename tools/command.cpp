@@ -216,7 +216,7 @@ int report(const Expansion& expansion, const TokenStream& input, const Source& s
     return stream;
   };
   if (const auto* output = std::get_if<Output>(&expansion)) {
-    if (!print.check()) block(print.out_block()) << print_expansion(*output, input, map);
+    if (!print.check()) print_expansion(*output, input, map, block(print.out_block()));
     return kExpanded;
   }
   if (const auto* error = std::get_if<Error>(&expansion)) {
@@ -272,20 +272,29 @@ int expand_group(MacroKind kind, const Lexed& lexed, std::uint32_t open, const S
                 header, print);
 }
 
-int expand_argument_text(MacroKind kind, const Source& source, Printout& print) {
+// Once lexed, the source's text lives in the lexer's source map; a big
+// input's own copy is let go before its expansion takes memory of its own.
+void release_text(Source& source) {
+  std::string().swap(source.text);
+}
+
+int expand_argument_text(MacroKind kind, Source source, Printout& print) {
   const std::optional<Lexed> lexed = lex_source(source, print);
   if (!lexed) return kInputError;
+  const std::uint32_t end_of_input = end_of_text(source.text);
+  release_text(source);
   if (const std::optional<std::uint32_t> open = pasted_group(lexed->stream, kind)) {
     return expand_group(kind, *lexed, *open, source, "", print);
   }
   return report(explain_expand(kind, lexed->stream), lexed->stream, source, lexed->source_map,
-                end_of_text(source.text), "", print);
+                end_of_input, "", print);
 }
 
 int expand_source_file(Source source, Printout& print) {
   drop_file_prelude(source.text);
   const std::optional<Lexed> lexed = lex_source(source, print);
   if (!lexed) return kInputError;
+  release_text(source);
   const SourceMap& map = lexed->source_map;
   const std::vector<Invocation> invocations = find_invocations(lexed->stream);
   if (invocations.empty() && !print.check()) {
@@ -345,8 +354,8 @@ int run(std::span<const std::string_view> args, std::istream& in, std::ostream& 
     if (options.operands.size() > 2) return usage(err);
     const std::string_view file =
         options.operands.size() == 2 ? options.operands[1] : kStandardInput;
-    const std::optional<Source> source = read_input(file, in, print);
-    return source ? expand_argument_text(*kind, *source, print) : kNoInput;
+    std::optional<Source> source = read_input(file, in, print);
+    return source ? expand_argument_text(*kind, *std::move(source), print) : kNoInput;
   }
   int status = kExpanded;
   for (const std::string_view file : options.operands) {

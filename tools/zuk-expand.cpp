@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <exception>
 #include <iostream>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #if __has_include(<pthread.h>)
@@ -24,6 +26,8 @@ namespace {
 // A list that would run past this column is spread over several lines.
 constexpr std::size_t kLineWidth = 100;
 constexpr std::string_view kIndent = "    ";
+// How much printed text is held before it is handed to the output stream.
+constexpr std::size_t kFlushBytes = std::size_t{1} << 16U;
 
 // Prints an output stream as Rust source. Created tokens are spaced the way
 // rustfmt would space them; a splice prints the input source it stands for,
@@ -32,14 +36,14 @@ constexpr std::string_view kIndent = "    ";
 // otherwise fill as many lines as they need.
 class Printer {
  public:
-  Printer(const zuk::Output& output, const zuk::TokenStream& input, const zuk::SourceMap& map)
-      : output_(output), input_(input), map_(map) {}
+  Printer(const zuk::Output& output, const zuk::TokenStream& input, const zuk::SourceMap& map,
+          std::ostream& out)
+      : output_(output), input_(input), map_(map), out_(out) {}
 
-  std::string print() {
-    find_splice_sources();
+  void print() {
     write_sequence(0, output_.size(), 0);
     text_.push_back('\n');
-    return std::move(text_);
+    flush();
   }
 
  private:
@@ -91,16 +95,22 @@ class Printer {
     return !(is_punct(current, ',') || is_punct(current, ':'));
   }
 
-  // Where the source of every splice starts and ends, in output order. In
-  // slot order the splices visit the input at random, each three loads deep
-  // (the input token, its span's range, the source); found in a pass that
-  // does nothing else, the loads of many splices overlap, and the printing
-  // then reads the ranges in order.
-  void find_splice_sources() {
+  // Where the source of every splice among the output tokens from `begin`
+  // on starts and ends, a window of them at a time. In slot order the
+  // splices visit the input at random, each three loads deep (the input
+  // token, its span's range, the source); found in a pass that does nothing
+  // else, the loads of many splices overlap, and the printing then reads the
+  // ranges in order.
+  void find_splice_sources(std::uint32_t begin) {
     constexpr std::uint32_t kAhead = 32;
-    std::vector<std::pair<zuk::SpanId, zuk::SpanId>> spans;
-    for (std::uint32_t i = 0; i < output_.size(); ++i) {
-      if (i + kAhead < output_.size()) {
+    window_begin_ = begin;
+    window_end_ = begin + std::min(kWindow, output_.size() - begin);
+    splice_at_.clear();
+    splice_spans_.clear();
+    splice_range_.clear();
+    next_splice_ = 0;
+    for (std::uint32_t i = window_begin_; i < window_end_; ++i) {
+      if (i + kAhead < window_end_) {
         const zuk::OutputToken& ahead = output_.tokens[i + kAhead];
         if (ahead.kind == zuk::OutputKind::Splice) {
           __builtin_prefetch(&input_.tokens[ahead.splice_first]);
@@ -110,12 +120,11 @@ class Printer {
       const zuk::OutputToken& token = output_.tokens[i];
       if (token.kind == zuk::OutputKind::Splice) {
         splice_at_.push_back(i);
-        spans.emplace_back(zuk::tree_span(input_, token.splice_first),
-                           zuk::tree_span(input_, token.splice_last));
+        splice_spans_.emplace_back(zuk::tree_span(input_, token.splice_first),
+                                   zuk::tree_span(input_, token.splice_last));
       }
     }
-    splice_range_.reserve(spans.size());
-    for (const auto& [first, last] : spans) {
+    for (const auto& [first, last] : splice_spans_) {
       splice_range_.push_back({map_.range(first).begin, map_.range(last).end});
     }
   }
@@ -124,6 +133,9 @@ class Printer {
   [[nodiscard]] std::string_view splice_source(std::uint32_t index) {
     // The printing meets the splices in order, but goes back over a group
     // that does not fit on its line.
+    if (index < window_begin_ || index >= window_end_) {
+      find_splice_sources(index);
+    }
     if (next_splice_ >= splice_at_.size() || splice_at_[next_splice_] != index) {
       next_splice_ = static_cast<std::size_t>(
           std::lower_bound(splice_at_.begin(), splice_at_.end(), index) - splice_at_.begin());
@@ -203,7 +215,19 @@ class Printer {
     return line_start == std::string::npos ? text_.size() : text_.size() - line_start - 1;
   }
 
+  // Hands the text printed so far to the output stream.
+  void flush() {
+    out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    text_.clear();
+  }
+
+  // Breaks the line. No caller holds a position in `text_` across a line
+  // break, so a long printout is handed on there, a piece at a time, instead
+  // of being held whole.
   void new_line(int depth) {
+    if (text_.size() >= kFlushBytes) {
+      flush();
+    }
     text_.push_back('\n');
     for (int i = 0; i < depth; ++i) {
       text_.append(kIndent);
@@ -319,10 +343,17 @@ class Printer {
   const zuk::Output& output_;
   const zuk::TokenStream& input_;
   const zuk::SourceMap& map_;
+  std::ostream& out_;
+  // The text printed since the last flush; it always holds the current line.
   std::string text_;
   std::string item_;  // scratch: one item of a filled group
-  // The output index of every splice, and where its source starts and ends.
+  // Of the output tokens [window_begin_, window_end_): the index of every
+  // splice, its first and last span, and where its source starts and ends.
+  static constexpr std::uint32_t kWindow = std::uint32_t{1} << 16U;
+  std::uint32_t window_begin_ = 0;
+  std::uint32_t window_end_ = 0;
   std::vector<std::uint32_t> splice_at_;
+  std::vector<std::pair<zuk::SpanId, zuk::SpanId>> splice_spans_;
   std::vector<zuk::ByteRange> splice_range_;
   std::size_t next_splice_ = 0;  // the splice the printing is likely to meet next
 };
@@ -331,8 +362,9 @@ class Printer {
 
 namespace zuk::tool {
 
-std::string print_expansion(const Output& output, const TokenStream& input, const SourceMap& map) {
-  return Printer(output, input, map).print();
+void print_expansion(const Output& output, const TokenStream& input, const SourceMap& map,
+                     std::ostream& out) {
+  Printer(output, input, map, out).print();
 }
 
 }  // namespace zuk::tool
