@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "zuk/shared/stop.h"
@@ -21,7 +22,7 @@ constexpr std::size_t kFixedTokens = 32;
 // read back by the runtime as indices), so anything but a permutation of
 // 0..N-1 would be a table the runtime cannot use. The generator never
 // produces one; catching it here keeps a fault from becoming a wrong table.
-void check_slot_map(std::span<const Entry> entries, const HashState& state) {
+void check_slot_map(std::span<const EntryTokens> entries, const HashState& state) {
   if (state.map.size() != entries.size()) {
     stop("internal error: the slot map has " + std::to_string(state.map.size()) + " slots for " +
          std::to_string(entries.size()) + " entries");
@@ -84,29 +85,8 @@ void push_key_and_disps(Output& out, const HashState& state) {
 // How many items ahead the entry loop asks for the tuple it will need.
 constexpr std::size_t kPrefetchDistance = 16;
 
-// What an entry tuple is made of: the key's tokens and the value's, or none
-// for a set's unit value.
-struct TupleTokens {
-  TokenRange key;
-  TokenRange value;
-  bool unit = false;
-};
-
-// The tuples of `entries` in source order. Slot order visits the entries at
-// random; reading these few bytes per entry instead of whole entries keeps a
-// big table's emission in cache.
-std::vector<TupleTokens> tuple_tokens(std::span<const Entry> entries) {
-  std::vector<TupleTokens> tuples;
-  tuples.reserve(entries.size());
-  for (const Entry& entry : entries) {
-    const auto* value = std::get_if<TokenRange>(&entry.value);
-    tuples.push_back(TupleTokens{entry.key.expr, value ? *value : TokenRange{}, value == nullptr});
-  }
-  return tuples;
-}
-
 // `(k, v)`, the key and value as the input's own tokens.
-void push_entry_tuple(Output& out, const TupleTokens& tuple) {
+void push_entry_tuple(Output& out, const EntryTokens& tuple) {
   const std::uint32_t open = out.open_group(Delimiter::Parenthesis, kCallSite);
   out.push_splice(tuple.key);
   push_comma(out);
@@ -121,8 +101,7 @@ void push_entry_tuple(Output& out, const TupleTokens& tuple) {
 
 // `entries: &[(k, v), ...],`, item i being the entry at `position_of(i)`.
 template <class PositionOf>
-void push_entries(Output& out, std::span<const Entry> entries, PositionOf position_of) {
-  const std::vector<TupleTokens> tuples = tuple_tokens(entries);
+void push_entries(Output& out, std::span<const EntryTokens> tuples, PositionOf position_of) {
   push_field_ref(out, "entries");
   const std::uint32_t list = out.open_group(Delimiter::Bracket, kCallSite);
   for (std::size_t i = 0; i < tuples.size(); ++i) {
@@ -166,7 +145,28 @@ Output wrap(std::string_view type_name, const Output& expression) {
 
 }  // namespace
 
+std::vector<EntryTokens> entry_tokens(std::span<const Entry> entries) {
+  std::vector<EntryTokens> tokens;
+  tokens.reserve(entries.size());
+  for (const Entry& entry : entries) {
+    const auto* value = std::get_if<TokenRange>(&entry.value);
+    tokens.push_back(EntryTokens{entry.key.expr, value ? *value : TokenRange{}, value == nullptr});
+  }
+  return tokens;
+}
+
 Output build_map(std::span<const Entry> entries, HashState state, KeyMatch match) {
+  return build_map(entry_tokens(entries), std::move(state), match);
+}
+
+Output build_ordered_map(std::span<const Entry> entries, HashState state, KeyMatch match) {
+  return build_ordered_map(entry_tokens(entries), std::move(state), match);
+}
+
+// The entry tuples are written in slot order, which visits the entries at
+// random: reading these few bytes per entry instead of whole entries keeps a
+// big table's emission in cache.
+Output build_map(std::span<const EntryTokens> entries, HashState state, KeyMatch match) {
   check_slot_map(entries, state);
   Output out = start_expression(
       type_name(match, "Map", "UncasedMap"),
@@ -178,7 +178,7 @@ Output build_map(std::span<const Entry> entries, HashState state, KeyMatch match
   return out;
 }
 
-Output build_ordered_map(std::span<const Entry> entries, HashState state, KeyMatch match) {
+Output build_ordered_map(std::span<const EntryTokens> entries, HashState state, KeyMatch match) {
   check_slot_map(entries, state);
   Output out =
       start_expression(type_name(match, "OrderedMap", "UncasedOrderedMap"),

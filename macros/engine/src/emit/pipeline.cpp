@@ -50,25 +50,31 @@ struct Record {
 };
 
 // Generator and emitter see the same list in the same order: the slot map's
-// positions index it.
-Output build(const Macro& macro, std::span<const Entry> entries) {
-  HashState state = generate_hash(entries);
+// positions index it. Once the table is found, emission needs only the
+// entries' tokens, so the entry list is let go before the expression takes
+// memory of its own; a search that stops keeps it, for the caller to say
+// which keys made it stop.
+Output build(const Macro& macro, std::vector<Entry>& entries) {
+  HashState state = generate_hash(std::span<const Entry>(entries));
+  const std::vector<EntryTokens> tokens = entry_tokens(entries);
+  std::vector<Entry>().swap(entries);
   switch (macro.form) {
     case Form::Map:
-      return build_map(entries, std::move(state), macro.match);
+      return build_map(tokens, std::move(state), macro.match);
     case Form::Set:
-      return wrap_set(build_map(entries, std::move(state), macro.match), macro.match);
+      return wrap_set(build_map(tokens, std::move(state), macro.match), macro.match);
     case Form::OrderedMap:
-      return build_ordered_map(entries, std::move(state), macro.match);
+      return build_ordered_map(tokens, std::move(state), macro.match);
     case Form::OrderedSet:
-      return wrap_ordered_set(build_ordered_map(entries, std::move(state), macro.match),
+      return wrap_ordered_set(build_ordered_map(tokens, std::move(state), macro.match),
                               macro.match);
   }
   stop("internal error: unknown table form");
 }
 
-// The table, its values' operand groups written as parentheses.
-Output emit(const Macro& macro, const Record& record, const TokenStream& input) {
+// The table, its values' operand groups written as parentheses. Spends the
+// record's entries.
+Output emit(const Macro& macro, Record& record, const TokenStream& input) {
   return parenthesize_groups(build(macro, record.entries), input, record.operand_groups);
 }
 

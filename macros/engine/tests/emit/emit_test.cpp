@@ -229,7 +229,8 @@ TEST(Emit, SlotMapThatIsNotAPermutationStops) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const HashState state{kFirstCandidate, {{0, 0}}, c.map};
-    for (const auto build : {&build_map, &build_ordered_map}) {
+    using Build = Output (*)(std::span<const Entry>, HashState, KeyMatch);
+    for (const Build build : {Build{&build_map}, Build{&build_ordered_map}}) {
       try {
         (void)build(input.entries, state, KeyMatch::Exact);
         ADD_FAILURE() << "no stop";

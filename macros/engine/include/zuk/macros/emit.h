@@ -8,6 +8,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "zuk/generator/hash_state.h"
 #include "zuk/macros/diagnostic.h"
@@ -20,17 +21,34 @@ namespace zuk {
 // (`KeyMatch::IgnoreAsciiCase`): the same fields, under the type names
 // `UncasedMap`, `UncasedOrderedMap`, `UncasedSet` and `UncasedOrderedSet`.
 
+// What emission reads of an entry: the tokens of its key and of its value
+// (none for a set's unit value). A few bytes instead of the whole entry, so
+// that a big table's entry list can be let go before its expression is
+// written.
+struct EntryTokens {
+  TokenRange key;
+  TokenRange value;
+  bool unit = false;
+};
+
+// The tokens of each entry, in the same order.
+[[nodiscard]] std::vector<EntryTokens> entry_tokens(std::span<const Entry> entries);
+
 // `zuk::Map { key: Ku64, disps: &[(a, b), ...], entries: &[(k, v), ...], }`,
 // the entries in slot order. `state` must have been generated from exactly
 // `entries`, in this order; a slot map that is not a permutation of the
 // entry positions is an internal fault and stops the invocation.
 [[nodiscard]] Output build_map(std::span<const Entry> entries, HashState state,
                                KeyMatch match = KeyMatch::Exact);
+[[nodiscard]] Output build_map(std::span<const EntryTokens> entries, HashState state,
+                               KeyMatch match = KeyMatch::Exact);
 
 // `zuk::OrderedMap { key: .., disps: .., idxs: &[p, ...], entries: .., }`, the
 // entries in source order and `idxs` leading from each slot to its entry.
 // Same contract as `build_map`.
 [[nodiscard]] Output build_ordered_map(std::span<const Entry> entries, HashState state,
+                                       KeyMatch match = KeyMatch::Exact);
+[[nodiscard]] Output build_ordered_map(std::span<const EntryTokens> entries, HashState state,
                                        KeyMatch match = KeyMatch::Exact);
 
 // `zuk::Set { map: <map expression> }`.
