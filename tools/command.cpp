@@ -241,6 +241,14 @@ std::optional<std::uint32_t> pasted_group(const TokenStream& text, MacroKind kin
       first.delimiter != Delimiter::Bracket) {
     return 0;
   }
+  // Such an invocation ends in `! {..}`, its group the last tree; other text
+  // is not searched for it.
+  const Token& last = text.tokens.back();
+  if (last.kind != TokenKind::Close || last.partner == 0 ||
+      text.tokens[last.partner - 1].kind != TokenKind::Punct ||
+      text.tokens[last.partner - 1].punct != '!') {
+    return std::nullopt;
+  }
   const std::vector<Invocation> invocations = find_invocations(text);
   if (!invocations.empty() && invocations.front().path_begin == 0 &&
       invocations.front().kind == kind &&

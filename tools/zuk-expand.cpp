@@ -124,7 +124,12 @@ class Printer {
                                    zuk::tree_span(input_, token.splice_last));
       }
     }
-    for (const auto& [first, last] : splice_spans_) {
+    for (std::size_t i = 0; i < splice_spans_.size(); ++i) {
+      if (i + kAhead < splice_spans_.size()) {
+        map_.prefetch(splice_spans_[i + kAhead].first);
+        map_.prefetch(splice_spans_[i + kAhead].second);
+      }
+      const auto [first, last] = splice_spans_[i];
       splice_range_.push_back({map_.range(first).begin, map_.range(last).end});
     }
   }
@@ -140,7 +145,7 @@ class Printer {
       next_splice_ = static_cast<std::size_t>(
           std::lower_bound(splice_at_.begin(), splice_at_.end(), index) - splice_at_.begin());
     }
-    constexpr std::size_t kAhead = 8;
+    constexpr std::size_t kAhead = 16;
     if (next_splice_ + kAhead < splice_range_.size()) {
       __builtin_prefetch(map_.source().data() + splice_range_[next_splice_ + kAhead].begin);
     }
@@ -199,7 +204,11 @@ class Printer {
       } else {
         const std::size_t piece = out.size();
         append_token(i, out);
-        if (out.find('\n', piece) != std::string::npos) {
+        // Only input source and literal text (a raw string) can hold a line
+        // break.
+        const bool may_break =
+            token.kind == zuk::OutputKind::Splice || token.kind == zuk::OutputKind::Literal;
+        if (may_break && out.find('\n', piece) != std::string::npos) {
           return false;
         }
       }

@@ -59,6 +59,11 @@ class SourceMap {
   [[nodiscard]] ByteRange range(SpanId span) const {
     return span < spans_.size() ? spans_[span] : spans_[kCallSite];
   }
+  // Asks for the range of `span` to be brought into cache, for a caller that
+  // will look up many spans in no particular order.
+  void prefetch(SpanId span) const {
+    if (span < spans_.size()) __builtin_prefetch(&spans_[span]);
+  }
   // The source text the span covers.
   [[nodiscard]] std::string_view text(SpanId span) const;
   // Line and column of the span's first byte, and of the position just
