@@ -1,6 +1,8 @@
 #include "zuk/macros/source_map.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace zuk {
@@ -9,15 +11,34 @@ SourceMap::SourceMap(std::string source) : source_(std::move(source)) {
   const auto size = static_cast<std::uint32_t>(source_.size());
   spans_.push_back(ByteRange{0, size});
   line_starts_.push_back(0);
-  // memchr keeps this a small fraction of lexing time even for megabytes.
-  const char* const data = source_.data();
-  const char* at = data;
-  const char* const stop = data + source_.size();
-  while (at < stop) {
-    const void* newline = std::memchr(at, '\n', static_cast<std::size_t>(stop - at));
-    if (newline == nullptr) break;
-    at = static_cast<const char*>(newline) + 1;
-    line_starts_.push_back(static_cast<std::uint32_t>(at - data));
+  // Room for a line every 16 bytes: few sources have shorter lines, and
+  // room never written costs no memory.
+  constexpr std::size_t kMaxReserved = std::size_t{1} << 22;
+  line_starts_.reserve(std::min(source_.size() / 16, kMaxReserved) + 1);
+  // Eight bytes at a time: big sources have a line every few dozen bytes,
+  // too often for a call to memchr per line to pay.
+  const auto* const data = reinterpret_cast<const unsigned char*>(source_.data());
+  std::uint32_t i = 0;
+  for (; std::size_t{i} + 8 <= source_.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, data + i, 8);
+    // The top bit of each byte of `word` that is '\n' (exact: no borrow
+    // runs from one byte into the next).
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0AULL;
+    std::uint64_t newlines = ~(((x & kLow7) + kLow7) | x | kLow7);
+    while (newlines != 0) {
+      // Byte k in memory holds bits 8k..8k+7 of a little-endian word, and
+      // 56-8k..63-8k of a big-endian one.
+      constexpr bool kLittle = std::endian::native == std::endian::little;
+      const int bit = kLittle ? std::countr_zero(newlines) : 63 - std::countl_zero(newlines);
+      const int byte = kLittle ? bit / 8 : 7 - bit / 8;
+      line_starts_.push_back(i + static_cast<std::uint32_t>(byte) + 1);
+      newlines &= ~(std::uint64_t{1} << bit);
+    }
+  }
+  for (; i < size; ++i) {
+    if (data[i] == '\n') line_starts_.push_back(i + 1);
   }
 }
 

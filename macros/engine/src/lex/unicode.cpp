@@ -16,12 +16,12 @@ std::size_t find_invalid_utf8(std::string_view text) {
   const std::size_t size = text.size();
   std::size_t i = 0;
   while (i < size) {
-    // Eight ASCII bytes at a time: source text is mostly ASCII.
-    if (i + 8 <= size) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, data + i, 8);
-      if ((word & 0x8080808080808080ULL) == 0) {
-        i += 8;
+    // 32 ASCII bytes at a time: source text is mostly ASCII.
+    if (i + 32 <= size) {
+      std::uint64_t words[4];
+      std::memcpy(words, data + i, sizeof words);
+      if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) == 0) {
+        i += 32;
         continue;
       }
     }
