@@ -36,13 +36,6 @@ void Lexer::push_literal_text(std::size_t begin, std::size_t end) {
   out_.stream.push_literal(normalized, span(begin, end));
 }
 
-void Lexer::punct() {
-  const char c = src_[pos_];
-  const Spacing spacing = starts_punct(pos_ + 1) ? Spacing::Joint : Spacing::Alone;
-  out_.stream.push_punct(c, spacing, span(pos_, pos_ + 1));
-  ++pos_;
-}
-
 void Lexer::open(Delimiter delimiter, std::size_t size) {
   const std::uint32_t index = out_.stream.open_group(delimiter, span(pos_, pos_ + size), kCallSite);
   stack_.push_back(OpenGroup{index, static_cast<std::uint32_t>(pos_)});
@@ -190,84 +183,166 @@ void Lexer::lifetime_or_char() {
   push_name(src_.substr(begin + 1, pos_ - begin - 1), id, /*raw=*/false);
 }
 
-void Lexer::run() {
-  while (pos_ < src_.size() && !failed()) {
-    const char c = src_[pos_];
-    switch (c) {
-      case ' ':
-      case '\t':
-      case '\n':
-      case '\v':
-      case '\f':
-      case '\r':
-        // Whitespace comes in runs (indentation, ` => `); eating the run
-        // here saves a trip through the dispatch per character.
-        ++pos_;
-        while (pos_ < src_.size() && is_ascii_whitespace(src_[pos_])) ++pos_;
-        break;
-      case '0':
-      case '1':
-      case '2':
-      case '3':
-      case '4':
-      case '5':
-      case '6':
-      case '7':
-      case '8':
-      case '9':
-        number();
-        break;
-      case '/':
-        if (pos_ + 1 < src_.size() && src_[pos_ + 1] == '/') {
-          line_comment();
-        } else if (pos_ + 1 < src_.size() && src_[pos_ + 1] == '*') {
-          block_comment();
-        } else {
-          punct();
-        }
-        break;
-      case '(':
-        open(Delimiter::Parenthesis, 1);
-        break;
-      case '[':
-        open(Delimiter::Bracket, 1);
-        break;
-      case '{':
-        open(Delimiter::Brace, 1);
-        break;
-      case ')':
-        close(Delimiter::Parenthesis, 1);
-        break;
-      case ']':
-        close(Delimiter::Bracket, 1);
-        break;
-      case '}':
-        close(Delimiter::Brace, 1);
-        break;
-      case '"':
-        quoted_double(pos_, pos_ + 1, QuoteMode::Str);
-        break;
-      case '\'':
-        lifetime_or_char();
-        break;
-      case 'r':
-      case 'b':
-      case 'c':
-        prefixed();
-        break;
-      default:
-        if (is_punct_char(c)) {
-          punct();
-        } else {
-          other();
-        }
-        break;
+// The fast forms read from `pos`, and either push their token and return
+// where it ends, or push nothing and return 0 (no token ends at 0) for the
+// general rule to read it. Inline, so that the loop in `run` keeps its
+// position in a register.
+inline std::size_t Lexer::ascii_identifier(std::size_t begin) {
+  std::size_t end = begin + 1;
+  while (end < src_.size() && has_class(src_[end], kIdContinue)) ++end;
+  if (end < src_.size()) {
+    const char next = src_[end];
+    // Past ASCII the identifier may go on (or hold an emoji); before `#`,
+    // `"` or `'` it is an unknown prefix.
+    if (static_cast<unsigned char>(next) >= 0x80 || next == '#' || next == '"' || next == '\'') {
+      return 0;
     }
   }
-  if (!failed() && !stack_.empty()) {
+  out_.stream.push_sliced_ident(static_cast<std::uint32_t>(begin),
+                                static_cast<std::uint32_t>(end - begin), span(begin, end),
+                                /*raw=*/false);
+  return end;
+}
+
+inline std::size_t Lexer::plain_number(std::size_t begin) {
+  std::size_t end = begin + 1;
+  while (end < src_.size() && ((src_[end] >= '0' && src_[end] <= '9') || src_[end] == '_')) ++end;
+  if (end < src_.size()) {
+    const char next = src_[end];
+    // A fraction, an exponent, a base (`0x`) or a suffix.
+    if (static_cast<unsigned char>(next) >= 0x80 || next == '.' || has_class(next, kIdContinue)) {
+      return 0;
+    }
+  }
+  out_.stream.push_sliced_literal(static_cast<std::uint32_t>(begin),
+                                  static_cast<std::uint32_t>(end - begin), span(begin, end));
+  return end;
+}
+
+inline std::size_t Lexer::plain_string(std::size_t begin) {
+  std::size_t quote = begin + 1;
+  while (quote < src_.size() && src_[quote] != '"') {
+    // An escape, or a CR that the literal's text leaves out of a CRLF.
+    if (src_[quote] == '\\' || src_[quote] == '\r') return 0;
+    ++quote;
+  }
+  const std::size_t end = quote + 1;
+  if (quote == src_.size()) return 0;  // unterminated
+  if (end < src_.size() &&
+      (static_cast<unsigned char>(src_[end]) >= 0x80 || has_class(src_[end], kIdStart))) {
+    return 0;  // a suffix
+  }
+  out_.stream.push_sliced_literal(static_cast<std::uint32_t>(begin),
+                                  static_cast<std::uint32_t>(end - begin), span(begin, end));
+  return end;
+}
+
+inline std::size_t Lexer::plain_punct(std::size_t at) {
+  const Spacing spacing = starts_punct(at + 1) ? Spacing::Joint : Spacing::Alone;
+  out_.stream.push_punct(src_[at], spacing, span(at, at + 1));
+  return at + 1;
+}
+
+void Lexer::run() {
+  std::size_t pos = pos_;
+  while (pos < src_.size()) {
+    char c = src_[pos];
+    if (is_ascii_whitespace(c)) {
+      // Whitespace comes in runs (indentation, ` => `) and between most
+      // tokens; eating the run here saves a trip through the dispatch.
+      ++pos;
+      while (pos < src_.size() && is_ascii_whitespace(src_[pos])) ++pos;
+      if (pos == src_.size()) break;
+      c = src_[pos];
+    }
+    // The commonest tokens in their plain forms, tested in the order of
+    // how common they are.
+    std::size_t end = 0;
+    if (is_punct_char(c)) {
+      if (c != '/' || !starts_comment(pos)) end = plain_punct(pos);
+    } else if (has_class(c, kIdStart)) {
+      if (!may_be_prefixed(pos)) end = ascii_identifier(pos);
+    } else if (c >= '0' && c <= '9') {
+      end = plain_number(pos);
+    } else if (c == '"') {
+      end = plain_string(pos);
+    }
+    if (end != 0) {
+      pos = end;
+      continue;
+    }
+    pos_ = pos;
+    token();
+    if (failed()) return;
+    pos = pos_;
+  }
+  pos_ = pos;
+  if (!stack_.empty()) {
     const OpenGroup& group = stack_.back();
     const ByteRange open = out_.source_map.range(out_.stream.tokens[group.token].span);
     fail(std::string(messages::kUnclosedDelimiter), open.begin, open.end);
+  }
+}
+
+void Lexer::token() {
+  const char c = src_[pos_];
+  switch (c) {
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+      number();
+      break;
+    case '/':
+      // Only a comment comes here: `run` reads `/` as punctuation.
+      if (src_[pos_ + 1] == '/') {
+        line_comment();
+      } else {
+        block_comment();
+      }
+      break;
+    case '(':
+      open(Delimiter::Parenthesis, 1);
+      break;
+    case '[':
+      open(Delimiter::Bracket, 1);
+      break;
+    case '{':
+      open(Delimiter::Brace, 1);
+      break;
+    case ')':
+      close(Delimiter::Parenthesis, 1);
+      break;
+    case ']':
+      close(Delimiter::Bracket, 1);
+      break;
+    case '}':
+      close(Delimiter::Brace, 1);
+      break;
+    case '"':
+      quoted_double(pos_, pos_ + 1, QuoteMode::Str);
+      break;
+    case '\'':
+      lifetime_or_char();
+      break;
+    case 'r':
+    case 'b':
+    case 'c':
+      prefixed();
+      break;
+    default:
+      if (has_class(c, kIdStart)) {
+        identifier();
+      } else {
+        other();
+      }
+      break;
   }
 }
 

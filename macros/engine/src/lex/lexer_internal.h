@@ -1,6 +1,7 @@
 // The lexer's state machine, shared by the files of src/lex/.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,40 +19,39 @@ inline constexpr char32_t kEof = 0x110000;
 inline constexpr char32_t kInvisibleOpen = 0x27EA;   // ⟪
 inline constexpr char32_t kInvisibleClose = 0x27EB;  // ⟫
 
-// The characters Rust's token model has as punctuation (`'` aside, which
-// only appears as part of a lifetime).
-inline bool is_punct_char(char c) {
-  switch (c) {
-    case '=':
-    case '<':
-    case '>':
-    case '!':
-    case '~':
-    case '+':
-    case '-':
-    case '*':
-    case '/':
-    case '%':
-    case '^':
-    case '&':
-    case '|':
-    case '@':
-    case '.':
-    case ',':
-    case ';':
-    case ':':
-    case '#':
-    case '$':
-    case '?':
-      return true;
-    default:
-      return false;
+// Classes of ASCII bytes, one table entry each, so that the loops over
+// every byte test a class with one load: source text is mostly ASCII, and a
+// big macro input mostly short tokens.
+enum AsciiClass : std::uint8_t {
+  kIdStart = 1,     // `_` and letters
+  kIdContinue = 2,  // `_`, letters and digits
+  kPunct = 4,       // what Rust's token model has as punctuation (`'` aside,
+                    // which only appears as part of a lifetime)
+  kWhitespace = 8,  // the ASCII characters of Pattern_White_Space
+};
+inline constexpr std::array<std::uint8_t, 256> kAsciiClasses = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 'a'; c <= 'z'; ++c) table[c] = kIdStart | kIdContinue;
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] = kIdStart | kIdContinue;
+  for (int c = '0'; c <= '9'; ++c) table[c] = kIdContinue;
+  table['_'] = kIdStart | kIdContinue;
+  for (const char c : std::string_view("=<>!~+-*/%^&|@.,;:#$?")) {
+    table[static_cast<unsigned char>(c)] = kPunct;
   }
+  for (const char c : std::string_view(" \n\t\r\v\f")) {
+    table[static_cast<unsigned char>(c)] = kWhitespace;
+  }
+  return table;
+}();
+inline bool has_class(char c, AsciiClass ascii_class) {
+  return (kAsciiClasses[static_cast<unsigned char>(c)] & ascii_class) != 0;
 }
 
-// The ASCII characters of Pattern_White_Space.
+inline bool is_punct_char(char c) {
+  return has_class(c, kPunct);
+}
 inline bool is_ascii_whitespace(char c) {
-  return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+  return has_class(c, kWhitespace);
 }
 
 // Scans valid UTF-8 source left to right in one pass, pushing tokens into
@@ -96,7 +96,22 @@ class Lexer {
     const char c = src_[pos];
     if (!is_punct_char(c)) return false;
     // `//` and `/*` start comments, which count as whitespace.
-    return !(c == '/' && pos + 1 < src_.size() && (src_[pos + 1] == '/' || src_[pos + 1] == '*'));
+    return !starts_comment(pos);
+  }
+  // Whether `//` or `/*` starts at `pos`.
+  [[nodiscard]] bool starts_comment(std::size_t pos) const {
+    return src_[pos] == '/' && pos + 1 < src_.size() &&
+           (src_[pos + 1] == '/' || src_[pos + 1] == '*');
+  }
+  // Whether the letter at `pos` may start a prefixed literal (`b"`, `r#"`,
+  // `c"`, `br"`, ...) or a raw identifier: only `r`, `b` and `c` followed by
+  // one of a few characters can.
+  [[nodiscard]] bool may_be_prefixed(std::size_t pos) const {
+    const char c = src_[pos];
+    if (c != 'r' && c != 'b' && c != 'c') return false;
+    if (pos + 1 == src_.size()) return false;
+    const char next = src_[pos + 1];
+    return next == '#' || next == '"' || next == '\'' || next == 'r';
   }
   [[nodiscard]] std::size_t eat_identifier_rest(std::size_t pos) const;
   // Inline because nearly every literal asks and nearly none has a suffix.
@@ -109,7 +124,16 @@ class Lexer {
   // the one suffix rustc's lexer refuses, `_`.
   bool quoted_suffix(std::size_t pos);
 
-  void punct();
+  // The common forms of the commonest tokens, read without decoding: ASCII
+  // identifiers, decimal integers, strings without escapes, punctuation.
+  // Each returns where its token ends, or 0 when what it reads is anything
+  // else, for the general rule (`identifier`, `number`, `quoted_double`).
+  std::size_t ascii_identifier(std::size_t begin);
+  std::size_t plain_number(std::size_t begin);
+  std::size_t plain_string(std::size_t begin);
+  std::size_t plain_punct(std::size_t at);
+  // Reads the token (or comment) at `pos_` by the general rules.
+  void token();
   void open(Delimiter delimiter, std::size_t size);
   void close(Delimiter delimiter, std::size_t size);
   // Pushes an identifier (or a lifetime's name) in NFC, as rustc interns it.
