@@ -120,7 +120,8 @@ class Printout {
   bool err_started_ = false;
 };
 
-// One input: its name as the tool prints it, and its text.
+// One input: its name as the tool prints it, and its text (until lexing
+// takes it).
 struct Source {
   std::string name;
   std::string text;
@@ -259,12 +260,14 @@ std::optional<std::uint32_t> pasted_group(const TokenStream& text, MacroKind kin
 }
 
 // The token trees of `source`, or nothing once its lexing error is reported.
-std::optional<Lexed> lex_source(const Source& source, Printout& print) {
-  Lexed lexed = lex(source.text);
+// The text moves into the lexer's source map, which holds it from then on.
+std::optional<Lexed> lex_source(Source& source, Printout& print) {
+  Lexed lexed = lex(std::move(source.text));
   if (lexed.error) {
+    const SourceMap& map = lexed.source_map;
     print_diagnostic(print.err_block(),
-                     describe_error(*lexed.error, lexed.source_map, end_of_text(source.text)),
-                     lexed.source_map, source.name);
+                     describe_error(*lexed.error, map, end_of_text(map.source())), map,
+                     source.name);
     return std::nullopt;
   }
   return lexed;
@@ -280,17 +283,10 @@ int expand_group(MacroKind kind, const Lexed& lexed, std::uint32_t open, const S
                 header, print);
 }
 
-// Once lexed, the source's text lives in the lexer's source map; a big
-// input's own copy is let go before its expansion takes memory of its own.
-void release_text(Source& source) {
-  std::string().swap(source.text);
-}
-
 int expand_argument_text(MacroKind kind, Source source, Printout& print) {
   const std::optional<Lexed> lexed = lex_source(source, print);
   if (!lexed) return kInputError;
-  const std::uint32_t end_of_input = end_of_text(source.text);
-  release_text(source);
+  const std::uint32_t end_of_input = end_of_text(lexed->source_map.source());
   if (const std::optional<std::uint32_t> open = pasted_group(lexed->stream, kind)) {
     return expand_group(kind, *lexed, *open, source, "", print);
   }
@@ -302,7 +298,6 @@ int expand_source_file(Source source, Printout& print) {
   drop_file_prelude(source.text);
   const std::optional<Lexed> lexed = lex_source(source, print);
   if (!lexed) return kInputError;
-  release_text(source);
   const SourceMap& map = lexed->source_map;
   const std::vector<Invocation> invocations = find_invocations(lexed->stream);
   if (invocations.empty() && !print.check()) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "../key_entries.h"
 #include "zuk/macros/lexer.h"
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
     return 66;
   }
   const auto start = std::chrono::steady_clock::now();
-  const zuk::Lexed lexed = zuk::lex(text);
+  // As zuk-expand does: the text read is the source map's.
+  const zuk::Lexed lexed = zuk::lex(std::move(text));
   const auto stop = std::chrono::steady_clock::now();
   const double ms = std::chrono::duration<double, std::milli>(stop - start).count();
   std::printf("%u tokens, lexed in %.1f ms%s\n", lexed.stream.size(), ms,

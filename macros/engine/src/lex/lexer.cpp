@@ -392,19 +392,17 @@ void Lexer::other() {
 
 }  // namespace internal
 
-Lexed lex(std::string_view source, LexOptions options) {
-  Lexed out;
-  if (source.size() >= std::numeric_limits<std::uint32_t>::max()) {
-    out.error = Error{std::string(messages::kSourceTooLarge), kCallSite, kCallSite};
-    return out;
-  }
-  out.source_map = SourceMap(std::string(source));
+namespace {
+
+// Lexes the text of `out.source_map`.
+void lex_into(Lexed& out, LexOptions options) {
+  const std::string_view source = out.source_map.source();
   const std::size_t invalid = internal::find_invalid_utf8(source);
   if (invalid != source.size()) {
     const SpanId id = out.source_map.add(
         ByteRange{static_cast<std::uint32_t>(invalid), static_cast<std::uint32_t>(invalid + 1)});
     out.error = Error{std::string(messages::kInvalidUtf8), id, id};
-    return out;
+    return;
   }
   // Typical macro input has a token every three or four bytes; reserving
   // up front keeps a big input from copying its token vector while growing.
@@ -417,9 +415,36 @@ Lexed lex(std::string_view source, LexOptions options) {
   // theirs (identifiers in NFC, literals without CR) are appended.
   out.stream.text.assign(source);
   out.source_map.reserve(expected_tokens + 1);
-  // Lex the map's own copy so that views into it stay valid.
-  internal::Lexer lexer(out.source_map.source(), options, out);
+  // Lex the map's text, which stays where it is while `out` lives.
+  internal::Lexer lexer(source, options, out);
   lexer.run();
+}
+
+bool too_large(std::string_view source) {
+  return source.size() >= std::numeric_limits<std::uint32_t>::max();
+}
+
+Lexed source_too_large() {
+  Lexed out;
+  out.error = Error{std::string(messages::kSourceTooLarge), kCallSite, kCallSite};
+  return out;
+}
+
+}  // namespace
+
+Lexed lex(std::string_view source, LexOptions options) {
+  if (too_large(source)) return source_too_large();
+  Lexed out;
+  out.source_map = SourceMap(std::string(source));
+  lex_into(out, options);
+  return out;
+}
+
+Lexed lex(std::string&& source, LexOptions options) {
+  if (too_large(source)) return source_too_large();
+  Lexed out;
+  out.source_map = SourceMap(std::move(source));
+  lex_into(out, options);
   return out;
 }
 

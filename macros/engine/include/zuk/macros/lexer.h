@@ -14,6 +14,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "zuk/macros/diagnostic.h"
@@ -42,5 +43,13 @@ struct Lexed {
 // Lexes `source`. Never throws on bad input (only std::bad_alloc), never
 // recurses per nesting level, and stops at the first error.
 [[nodiscard]] Lexed lex(std::string_view source, LexOptions options = {});
+// The same, with `source` kept as the source map's text rather than copied
+// there: a big input read into a string is then held twice, not three
+// times (the tokens' texts are the other copy).
+[[nodiscard]] Lexed lex(std::string&& source, LexOptions options = {});
+// A string literal fits both of the above equally well.
+[[nodiscard]] inline Lexed lex(const char* source, LexOptions options = {}) {
+  return lex(std::string_view(source), options);
+}
 
 }  // namespace zuk
