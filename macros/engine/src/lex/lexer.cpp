@@ -8,6 +8,7 @@
 #include "lex/escape.h"
 #include "lex/lexer_internal.h"
 #include "lex/unicode.h"
+#include "lex/words.h"
 #include "zuk/macros/messages.h"
 
 namespace zuk {
@@ -220,14 +221,30 @@ inline std::size_t Lexer::plain_number(std::size_t begin) {
 }
 
 inline std::size_t Lexer::plain_string(std::size_t begin) {
+  // The closing quote, unless an escape or a CR (which the literal's text
+  // leaves out of a CRLF) comes first.
   std::size_t quote = begin + 1;
-  while (quote < src_.size() && src_[quote] != '"') {
-    // An escape, or a CR that the literal's text leaves out of a CRLF.
-    if (src_[quote] == '\\' || src_[quote] == '\r') return 0;
-    ++quote;
+  while (true) {
+    if (quote + 8 <= src_.size()) {
+      const std::uint64_t word = load_word(src_.data() + quote);
+      const std::uint64_t stops =
+          bytes_equal(word, '"') | bytes_equal(word, '\\') | bytes_equal(word, '\r');
+      if (stops == 0) {
+        quote += 8;
+        continue;
+      }
+      quote += first_marked_byte(stops);
+    } else {
+      while (quote < src_.size() && src_[quote] != '"' && src_[quote] != '\\' &&
+             src_[quote] != '\r') {
+        ++quote;
+      }
+      if (quote == src_.size()) return 0;  // unterminated
+    }
+    break;
   }
+  if (src_[quote] != '"') return 0;
   const std::size_t end = quote + 1;
-  if (quote == src_.size()) return 0;  // unterminated
   if (end < src_.size() &&
       (static_cast<unsigned char>(src_[end]) >= 0x80 || has_class(src_[end], kIdStart))) {
     return 0;  // a suffix

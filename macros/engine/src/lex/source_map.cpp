@@ -1,9 +1,9 @@
 #include "zuk/macros/source_map.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <cstring>
+
+#include "lex/words.h"
 
 namespace zuk {
 
@@ -17,24 +17,12 @@ SourceMap::SourceMap(std::string source) : source_(std::move(source)) {
   line_starts_.reserve(std::min(source_.size() / 16, kMaxReserved) + 1);
   // Eight bytes at a time: big sources have a line every few dozen bytes,
   // too often for a call to memchr per line to pay.
-  const auto* const data = reinterpret_cast<const unsigned char*>(source_.data());
+  const char* const data = source_.data();
   std::uint32_t i = 0;
   for (; std::size_t{i} + 8 <= source_.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, data + i, 8);
-    // The top bit of each byte of `word` that is '\n' (exact: no borrow
-    // runs from one byte into the next).
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-    const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0AULL;
-    std::uint64_t newlines = ~(((x & kLow7) + kLow7) | x | kLow7);
-    while (newlines != 0) {
-      // Byte k in memory holds bits 8k..8k+7 of a little-endian word, and
-      // 56-8k..63-8k of a big-endian one.
-      constexpr bool kLittle = std::endian::native == std::endian::little;
-      const int bit = kLittle ? std::countr_zero(newlines) : 63 - std::countl_zero(newlines);
-      const int byte = kLittle ? bit / 8 : 7 - bit / 8;
-      line_starts_.push_back(i + static_cast<std::uint32_t>(byte) + 1);
-      newlines &= ~(std::uint64_t{1} << bit);
+    for (std::uint64_t newlines = internal::bytes_equal(internal::load_word(data + i), '\n');
+         newlines != 0; newlines = internal::without_first_mark(newlines)) {
+      line_starts_.push_back(i + internal::first_marked_byte(newlines) + 1);
     }
   }
   for (; i < size; ++i) {
