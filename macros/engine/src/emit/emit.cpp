@@ -42,43 +42,43 @@ void check_slot_map(std::span<const EntryTokens> entries, const HashState& state
 }
 
 // `zuk::<name>`
-void push_type_path(Output& out, std::string_view name) {
-  out.push_ident("zuk", kCallSite);
-  out.push_path_separator(kCallSite);
-  out.push_ident(name, kCallSite);
+void push_type_path(OutputSink& out, std::string_view name) {
+  out.ident("zuk", kCallSite, false);
+  out.path_separator(kCallSite);
+  out.ident(name, kCallSite, false);
 }
 
 // `<name>: &`
-void push_field_ref(Output& out, std::string_view name) {
-  out.push_ident(name, kCallSite);
-  out.push_punct(':', Spacing::Alone, kCallSite);
-  out.push_punct('&', Spacing::Alone, kCallSite);
+void push_field_ref(OutputSink& out, std::string_view name) {
+  out.ident(name, kCallSite, false);
+  out.punct(':', Spacing::Alone, kCallSite);
+  out.punct('&', Spacing::Alone, kCallSite);
 }
 
-void push_comma(Output& out) {
-  out.push_punct(',', Spacing::Alone, kCallSite);
+void push_comma(OutputSink& out) {
+  out.punct(',', Spacing::Alone, kCallSite);
 }
 
 // `key: Ku64, disps: &[(a0u32, b0u32), ...],`
-void push_key_and_disps(Output& out, const HashState& state) {
-  out.push_ident("key", kCallSite);
-  out.push_punct(':', Spacing::Alone, kCallSite);
-  out.push_integer(LiteralForm::U64, state.key, kCallSite);
+void push_key_and_disps(OutputSink& out, const HashState& state) {
+  out.ident("key", kCallSite, false);
+  out.punct(':', Spacing::Alone, kCallSite);
+  out.integer(LiteralForm::U64, state.key, kCallSite);
   push_comma(out);
 
   push_field_ref(out, "disps");
-  const std::uint32_t list = out.open_group(Delimiter::Bracket, kCallSite);
+  out.open(Delimiter::Bracket, kCallSite);
   for (std::size_t i = 0; i < state.disps.size(); ++i) {
     if (i != 0) {
       push_comma(out);
     }
-    const std::uint32_t pair = out.open_group(Delimiter::Parenthesis, kCallSite);
-    out.push_integer(LiteralForm::U32, state.disps[i].first, kCallSite);
+    out.open(Delimiter::Parenthesis, kCallSite);
+    out.integer(LiteralForm::U32, state.disps[i].first, kCallSite);
     push_comma(out);
-    out.push_integer(LiteralForm::U32, state.disps[i].second, kCallSite);
-    out.close_group(pair);
+    out.integer(LiteralForm::U32, state.disps[i].second, kCallSite);
+    out.close();
   }
-  out.close_group(list);
+  out.close();
   push_comma(out);
 }
 
@@ -86,24 +86,27 @@ void push_key_and_disps(Output& out, const HashState& state) {
 constexpr std::size_t kPrefetchDistance = 16;
 
 // `(k, v)`, the key and value as the input's own tokens.
-void push_entry_tuple(Output& out, const EntryTokens& tuple) {
-  const std::uint32_t open = out.open_group(Delimiter::Parenthesis, kCallSite);
-  out.push_splice(tuple.key);
+void push_entry_tuple(OutputSink& out, const EntryTokens& tuple) {
+  out.open(Delimiter::Parenthesis, kCallSite);
+  out.splice(tuple.key);
   push_comma(out);
   if (tuple.unit) {
     // A set's unit value has no input tokens: `()` made at the call site.
-    out.close_group(out.open_group(Delimiter::Parenthesis, kCallSite));
+    out.open(Delimiter::Parenthesis, kCallSite);
+    out.close();
   } else {
-    out.push_splice(tuple.value);
+    out.splice(tuple.value);
   }
-  out.close_group(open);
+  out.close();
 }
 
 // `entries: &[(k, v), ...],`, item i being the entry at `position_of(i)`.
+// Slot order visits the entries at random: reading these few bytes per
+// entry instead of whole entries keeps a big table's emission in cache.
 template <class PositionOf>
-void push_entries(Output& out, std::span<const EntryTokens> tuples, PositionOf position_of) {
+void push_entries(OutputSink& out, std::span<const EntryTokens> tuples, PositionOf position_of) {
   push_field_ref(out, "entries");
-  const std::uint32_t list = out.open_group(Delimiter::Bracket, kCallSite);
+  out.open(Delimiter::Bracket, kCallSite);
   for (std::size_t i = 0; i < tuples.size(); ++i) {
     if (i != 0) {
       push_comma(out);
@@ -113,7 +116,7 @@ void push_entries(Output& out, std::span<const EntryTokens> tuples, PositionOf p
     }
     push_entry_tuple(out, tuples[position_of(i)]);
   }
-  out.close_group(list);
+  out.close();
   push_comma(out);
 }
 
@@ -122,11 +125,47 @@ std::string_view type_name(KeyMatch match, std::string_view exact, std::string_v
   return match == KeyMatch::Exact ? exact : uncased;
 }
 
-Output start_expression(std::string_view type_name, std::size_t token_estimate) {
-  Output out;
-  out.tokens.reserve(token_estimate);
+// `zuk::Map { key: .., disps: .., entries: .., }`
+void write_map(OutputSink& out, std::span<const EntryTokens> entries, const HashState& state,
+               KeyMatch match) {
+  out.expect(kFixedTokens + kTokensPerEntry * entries.size() + kTokensPerPair * state.disps.size());
+  push_type_path(out, type_name(match, "Map", "UncasedMap"));
+  out.open(Delimiter::Brace, kCallSite);
+  push_key_and_disps(out, state);
+  push_entries(out, entries, [&](std::size_t slot) { return state.map[slot]; });
+  out.close();
+}
+
+// `zuk::OrderedMap { key: .., disps: .., idxs: &[p, ...], entries: .., }`
+void write_ordered_map(OutputSink& out, std::span<const EntryTokens> entries,
+                       const HashState& state, KeyMatch match) {
+  out.expect(kFixedTokens + (kTokensPerEntry + kTokensPerIndex) * entries.size() +
+             kTokensPerPair * state.disps.size());
+  push_type_path(out, type_name(match, "OrderedMap", "UncasedOrderedMap"));
+  out.open(Delimiter::Brace, kCallSite);
+  push_key_and_disps(out, state);
+
+  push_field_ref(out, "idxs");
+  out.open(Delimiter::Bracket, kCallSite);
+  for (std::size_t slot = 0; slot < state.map.size(); ++slot) {
+    if (slot != 0) {
+      push_comma(out);
+    }
+    out.integer(LiteralForm::Usize, state.map[slot], kCallSite);
+  }
+  out.close();
+  push_comma(out);
+
+  push_entries(out, entries, [](std::size_t position) { return position; });
+  out.close();
+}
+
+// `zuk::<name> { map:`, which `close` ends.
+void open_wrapper(OutputSink& out, std::string_view type_name) {
   push_type_path(out, type_name);
-  return out;
+  out.open(Delimiter::Brace, kCallSite);
+  out.ident("map", kCallSite, false);
+  out.punct(':', Spacing::Alone, kCallSite);
 }
 
 // `zuk::<name> { map: <expression> }`
@@ -134,13 +173,16 @@ Output wrap(std::string_view type_name, const Output& expression) {
   Output out;
   out.tokens.reserve(expression.tokens.size() + 8);
   out.text.reserve(expression.text.size() + 16);
-  push_type_path(out, type_name);
-  const std::uint32_t body = out.open_group(Delimiter::Brace, kCallSite);
-  out.push_ident("map", kCallSite);
-  out.push_punct(':', Spacing::Alone, kCallSite);
-  out.append(expression);
-  out.close_group(body);
+  OutputWriter writer(out);
+  open_wrapper(writer, type_name);
+  replay(expression, writer);
+  writer.close();
   return out;
+}
+
+std::string_view set_name(TableForm form, KeyMatch match) {
+  return form == TableForm::Set ? type_name(match, "Set", "UncasedSet")
+                                : type_name(match, "OrderedSet", "UncasedOrderedSet");
 }
 
 }  // namespace
@@ -163,52 +205,50 @@ Output build_ordered_map(std::span<const Entry> entries, HashState state, KeyMat
   return build_ordered_map(entry_tokens(entries), std::move(state), match);
 }
 
-// The entry tuples are written in slot order, which visits the entries at
-// random: reading these few bytes per entry instead of whole entries keeps a
-// big table's emission in cache.
-Output build_map(std::span<const EntryTokens> entries, HashState state, KeyMatch match) {
+void write_table(OutputSink& sink, TableForm form, std::span<const EntryTokens> entries,
+                 const HashState& state, KeyMatch match) {
   check_slot_map(entries, state);
-  Output out = start_expression(
-      type_name(match, "Map", "UncasedMap"),
-      kFixedTokens + kTokensPerEntry * entries.size() + kTokensPerPair * state.disps.size());
-  const std::uint32_t body = out.open_group(Delimiter::Brace, kCallSite);
-  push_key_and_disps(out, state);
-  push_entries(out, entries, [&](std::size_t slot) { return state.map[slot]; });
-  out.close_group(body);
+  switch (form) {
+    case TableForm::Map:
+      write_map(sink, entries, state, match);
+      return;
+    case TableForm::OrderedMap:
+      write_ordered_map(sink, entries, state, match);
+      return;
+    case TableForm::Set:
+      open_wrapper(sink, set_name(form, match));
+      write_map(sink, entries, state, match);
+      sink.close();
+      return;
+    case TableForm::OrderedSet:
+      open_wrapper(sink, set_name(form, match));
+      write_ordered_map(sink, entries, state, match);
+      sink.close();
+      return;
+  }
+  stop("internal error: unknown table form");
+}
+
+Output build_map(std::span<const EntryTokens> entries, HashState state, KeyMatch match) {
+  Output out;
+  OutputWriter writer(out);
+  write_table(writer, TableForm::Map, entries, state, match);
   return out;
 }
 
 Output build_ordered_map(std::span<const EntryTokens> entries, HashState state, KeyMatch match) {
-  check_slot_map(entries, state);
-  Output out =
-      start_expression(type_name(match, "OrderedMap", "UncasedOrderedMap"),
-                       kFixedTokens + (kTokensPerEntry + kTokensPerIndex) * entries.size() +
-                           kTokensPerPair * state.disps.size());
-  const std::uint32_t body = out.open_group(Delimiter::Brace, kCallSite);
-  push_key_and_disps(out, state);
-
-  push_field_ref(out, "idxs");
-  const std::uint32_t idxs = out.open_group(Delimiter::Bracket, kCallSite);
-  for (std::size_t slot = 0; slot < state.map.size(); ++slot) {
-    if (slot != 0) {
-      push_comma(out);
-    }
-    out.push_integer(LiteralForm::Usize, state.map[slot], kCallSite);
-  }
-  out.close_group(idxs);
-  push_comma(out);
-
-  push_entries(out, entries, [](std::size_t position) { return position; });
-  out.close_group(body);
+  Output out;
+  OutputWriter writer(out);
+  write_table(writer, TableForm::OrderedMap, entries, state, match);
   return out;
 }
 
 Output wrap_set(const Output& map_expression, KeyMatch match) {
-  return wrap(type_name(match, "Set", "UncasedSet"), map_expression);
+  return wrap(set_name(TableForm::Set, match), map_expression);
 }
 
 Output wrap_ordered_set(const Output& ordered_map_expression, KeyMatch match) {
-  return wrap(type_name(match, "OrderedSet", "UncasedOrderedSet"), ordered_map_expression);
+  return wrap(set_name(TableForm::OrderedSet, match), ordered_map_expression);
 }
 
 Output compile_error(const Error& error) {

@@ -32,6 +32,16 @@ std::string_view suffix_of(LiteralForm form) {
   return {};
 }
 
+// Room for the decimal digits of any 64-bit value.
+struct Digits {
+  std::array<char, 20> buffer{};
+
+  std::string_view of(std::uint64_t value) {
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return {buffer.data(), result.ptr};
+  }
+};
+
 }  // namespace
 
 void Output::push_ident(std::string_view name, SpanId span) {
@@ -68,9 +78,8 @@ void Output::push_literal(LiteralForm form, std::string_view literal_text, SpanI
 }
 
 void Output::push_integer(LiteralForm form, std::uint64_t value, SpanId span) {
-  std::array<char, 20> digits{};  // enough for every 64-bit value
-  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-  push_literal(form, std::string_view(digits.data(), result.ptr), span);
+  Digits digits;
+  push_literal(form, digits.of(value), span);
 }
 
 void Output::push_splice(TokenRange range) {
@@ -114,104 +123,131 @@ void Output::append(const Output& other) {
   }
 }
 
-namespace {
+void OutputSink::path_separator(SpanId span) {
+  punct(':', Spacing::Joint, span);
+  punct(':', Spacing::Alone, span);
+}
 
-// Writes parenthesize_groups' output: trees of the input as tokens made anew,
-// marked invisible groups as parentheses.
-class GroupWriter {
- public:
-  GroupWriter(Output& out, const TokenStream& input, std::span<const std::uint32_t> groups)
-      : out_(out), input_(input), groups_(groups) {}
+void OutputSink::integer(LiteralForm form, std::uint64_t value, SpanId span) {
+  Digits digits;
+  literal(form, digits.of(value), span);
+}
 
-  // Whether a marked group lies in the input tokens [first, last].
-  [[nodiscard]] bool any_in(std::uint32_t first, std::uint32_t last) const {
-    const auto* at = std::lower_bound(groups_.data(), groups_.data() + groups_.size(), first);
-    return at != groups_.data() + groups_.size() && *at <= last;
-  }
+void OutputWriter::ident(std::string_view name, SpanId span, bool raw) {
+  out_.push_ident(name, span);
+  out_.tokens.back().raw = raw;
+}
 
-  // The splice [range.first, range.last]: trees without a marked group stay
-  // splices of their own, the others are written out.
-  void splice(TokenRange range) {
-    for (std::uint32_t tree = range.first; tree <= range.last; tree = next_tree(input_, tree)) {
-      const std::uint32_t end = next_tree(input_, tree) - 1;
-      if (any_in(tree, end)) {
-        write_tree(tree);
-      } else {
-        out_.push_splice({tree, end});
-      }
-    }
-  }
+void OutputWriter::punct(char ch, Spacing spacing, SpanId span) {
+  out_.push_punct(ch, spacing, span);
+}
 
- private:
-  void write_tree(std::uint32_t index) {
-    const Token& token = input_.tokens[index];
+void OutputWriter::literal(LiteralForm form, std::string_view text, SpanId span) {
+  out_.push_literal(form, text, span);
+}
+
+void OutputWriter::splice(TokenRange range) {
+  out_.push_splice(range);
+}
+
+void OutputWriter::open(Delimiter delimiter, SpanId span) {
+  open_.push_back(out_.open_group(delimiter, span));
+}
+
+void OutputWriter::close() {
+  if (open_.empty()) stop("internal error: a group closed that was never opened");
+  out_.close_group(open_.back());
+  open_.pop_back();
+}
+
+void OutputWriter::expect(std::size_t tokens) {
+  out_.tokens.reserve(out_.tokens.size() + tokens);
+}
+
+void replay(const Output& output, OutputSink& sink) {
+  for (const OutputToken& token : output.tokens) {
     switch (token.kind) {
-      case TokenKind::Ident:
-        out_.push_ident(input_.text_of(token), token.span);
-        out_.tokens.back().raw = token.raw;
-        return;
-      case TokenKind::Punct:
-        out_.push_punct(token.punct, token.spacing, token.span);
-        return;
-      case TokenKind::Literal:
-        out_.push_literal(LiteralForm::Source, input_.text_of(token), token.span);
-        return;
-      case TokenKind::Open: {
-        const bool marked = std::binary_search(groups_.begin(), groups_.end(), index);
-        const std::uint32_t open =
-            out_.open_group(marked ? Delimiter::Parenthesis : token.delimiter, token.whole_span);
-        for (std::uint32_t inner = index + 1; inner < token.partner;
-             inner = next_tree(input_, inner)) {
-          write_tree(inner);
-        }
-        out_.close_group(open);
-        return;
-      }
-      case TokenKind::Close:
+      case OutputKind::Ident:
+        sink.ident(output.text_of(token), token.span, token.raw);
+        break;
+      case OutputKind::Punct:
+        sink.punct(token.punct, token.spacing, token.span);
+        break;
+      case OutputKind::Literal:
+        sink.literal(token.form, output.text_of(token), token.span);
+        break;
+      case OutputKind::Open:
+        sink.open(token.delimiter, token.span);
+        break;
+      case OutputKind::Close:
+        sink.close();
+        break;
+      case OutputKind::Splice:
+        sink.splice(token.input());
         break;
     }
-    stop("internal error: a token tree starts with a closing delimiter");
   }
+}
 
-  Output& out_;
-  const TokenStream& input_;
-  std::span<const std::uint32_t> groups_;
-};
+bool GroupParenthesizer::any_in(std::uint32_t first, std::uint32_t last) const {
+  const auto* at = std::lower_bound(groups_.data(), groups_.data() + groups_.size(), first);
+  return at != groups_.data() + groups_.size() && *at <= last;
+}
 
-}  // namespace
+// Trees without a marked group stay splices of their own, the others are
+// written out.
+void GroupParenthesizer::splice(TokenRange range) {
+  if (!any_in(range.first, range.last)) {
+    next_.splice(range);
+    return;
+  }
+  for (std::uint32_t tree = range.first; tree <= range.last; tree = next_tree(input_, tree)) {
+    const std::uint32_t end = next_tree(input_, tree) - 1;
+    if (any_in(tree, end)) {
+      write_tree(tree);
+    } else {
+      next_.splice({tree, end});
+    }
+  }
+}
+
+void GroupParenthesizer::write_tree(std::uint32_t index) {
+  const Token& token = input_.tokens[index];
+  switch (token.kind) {
+    case TokenKind::Ident:
+      next_.ident(input_.text_of(token), token.span, token.raw);
+      return;
+    case TokenKind::Punct:
+      next_.punct(token.punct, token.spacing, token.span);
+      return;
+    case TokenKind::Literal:
+      next_.literal(LiteralForm::Source, input_.text_of(token), token.span);
+      return;
+    case TokenKind::Open: {
+      const bool marked = std::binary_search(groups_.begin(), groups_.end(), index);
+      next_.open(marked ? Delimiter::Parenthesis : token.delimiter, token.whole_span);
+      for (std::uint32_t inner = index + 1; inner < token.partner;
+           inner = next_tree(input_, inner)) {
+        write_tree(inner);
+      }
+      next_.close();
+      return;
+    }
+    case TokenKind::Close:
+      break;
+  }
+  stop("internal error: a token tree starts with a closing delimiter");
+}
 
 Output parenthesize_groups(Output output, const TokenStream& input,
                            std::span<const std::uint32_t> groups) {
   if (groups.empty()) return output;
   Output out;
   out.tokens.reserve(output.tokens.size());
-  // Texts keep their offsets: the written tokens' texts go after them.
-  out.text = std::move(output.text);
-  GroupWriter writer(out, input, groups);
-  std::vector<std::uint32_t> open;
-  for (const OutputToken& token : output.tokens) {
-    switch (token.kind) {
-      case OutputKind::Open:
-        open.push_back(out.open_group(token.delimiter, token.span));
-        break;
-      case OutputKind::Close:
-        out.close_group(open.back());
-        open.pop_back();
-        break;
-      case OutputKind::Splice:
-        if (writer.any_in(token.splice_first, token.splice_last)) {
-          writer.splice(token.input());
-        } else {
-          out.tokens.push_back(token);
-        }
-        break;
-      case OutputKind::Ident:
-      case OutputKind::Punct:
-      case OutputKind::Literal:
-        out.tokens.push_back(token);
-        break;
-    }
-  }
+  out.text.reserve(output.text.size());
+  OutputWriter writer(out);
+  GroupParenthesizer parenthesizer(writer, input, groups);
+  replay(output, parenthesizer);
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "zuk/generator/generator.h"
+#include "zuk/generator/hash_state.h"
 #include "zuk/macros/emit.h"
 #include "zuk/macros/input.h"
 #include "zuk/macros/keys.h"
@@ -17,25 +18,23 @@ namespace zuk {
 
 namespace {
 
-enum class Form : std::uint8_t { Map, Set, OrderedMap, OrderedSet };
-
 // What a macro builds, and how its keys match.
 struct Macro {
   std::string_view name;
-  Form form;
+  TableForm form;
   KeyMatch match;
 };
 
 // Indexed by `MacroKind`.
 constexpr std::array<Macro, 8> kMacros = {{
-    {"zuk_map", Form::Map, KeyMatch::Exact},
-    {"zuk_set", Form::Set, KeyMatch::Exact},
-    {"zuk_ordered_map", Form::OrderedMap, KeyMatch::Exact},
-    {"zuk_ordered_set", Form::OrderedSet, KeyMatch::Exact},
-    {"zuk_uncased_map", Form::Map, KeyMatch::IgnoreAsciiCase},
-    {"zuk_uncased_set", Form::Set, KeyMatch::IgnoreAsciiCase},
-    {"zuk_uncased_ordered_map", Form::OrderedMap, KeyMatch::IgnoreAsciiCase},
-    {"zuk_uncased_ordered_set", Form::OrderedSet, KeyMatch::IgnoreAsciiCase},
+    {"zuk_map", TableForm::Map, KeyMatch::Exact},
+    {"zuk_set", TableForm::Set, KeyMatch::Exact},
+    {"zuk_ordered_map", TableForm::OrderedMap, KeyMatch::Exact},
+    {"zuk_ordered_set", TableForm::OrderedSet, KeyMatch::Exact},
+    {"zuk_uncased_map", TableForm::Map, KeyMatch::IgnoreAsciiCase},
+    {"zuk_uncased_set", TableForm::Set, KeyMatch::IgnoreAsciiCase},
+    {"zuk_uncased_ordered_map", TableForm::OrderedMap, KeyMatch::IgnoreAsciiCase},
+    {"zuk_uncased_ordered_set", TableForm::OrderedSet, KeyMatch::IgnoreAsciiCase},
 }};
 
 const Macro& macro_of(MacroKind kind) {
@@ -53,34 +52,30 @@ struct Record {
 // positions index it. Once the table is found, emission needs only the
 // entries' tokens, so the entry list is let go before the expression takes
 // memory of its own; a search that stops keeps it, for the caller to say
-// which keys made it stop.
-Output build(const Macro& macro, std::vector<Entry>& entries) {
-  HashState state = generate_hash(std::span<const Entry>(entries));
-  const std::vector<EntryTokens> tokens = entry_tokens(entries);
-  std::vector<Entry>().swap(entries);
-  switch (macro.form) {
-    case Form::Map:
-      return build_map(tokens, std::move(state), macro.match);
-    case Form::Set:
-      return wrap_set(build_map(tokens, std::move(state), macro.match), macro.match);
-    case Form::OrderedMap:
-      return build_ordered_map(tokens, std::move(state), macro.match);
-    case Form::OrderedSet:
-      return wrap_ordered_set(build_ordered_map(tokens, std::move(state), macro.match),
-                              macro.match);
+// which keys made it stop. The values' operand groups are written as
+// parentheses on the way to `sink`.
+void emit(const Macro& macro, Record& record, const TokenStream& input, OutputSink& sink) {
+  const HashState state = generate_hash(std::span<const Entry>(record.entries));
+  const std::vector<EntryTokens> tokens = entry_tokens(record.entries);
+  std::vector<Entry>().swap(record.entries);
+  if (record.operand_groups.empty()) {
+    write_table(sink, macro.form, tokens, state, macro.match);
+    return;
   }
-  stop("internal error: unknown table form");
+  GroupParenthesizer parenthesizer(sink, input, record.operand_groups);
+  write_table(parenthesizer, macro.form, tokens, state, macro.match);
 }
 
-// The table, its values' operand groups written as parentheses. Spends the
-// record's entries.
 Output emit(const Macro& macro, Record& record, const TokenStream& input) {
-  return parenthesize_groups(build(macro, record.entries), input, record.operand_groups);
+  Output out;
+  OutputWriter writer(out);
+  emit(macro, record, input, writer);
+  return out;
 }
 
 // The macro's input record, or its first error.
 Result<Record> parse_record(const Macro& macro, const TokenStream& input) {
-  if (macro.form == Form::Map || macro.form == Form::OrderedMap) {
+  if (macro.form == TableForm::Map || macro.form == TableForm::OrderedMap) {
     Result<Map> map = parse_map(input, macro.match);
     if (!map) {
       return std::move(map).error();
@@ -118,7 +113,7 @@ Result<Output> try_expand(MacroKind kind, const TokenStream& input) {
   return emit(macro, *record, input);
 }
 
-Expansion explain_expand(MacroKind kind, const TokenStream& input) {
+Expansion explain_expand(MacroKind kind, const TokenStream& input, OutputSink& sink) {
   const Macro& macro = macro_of(kind);
   try {
     Result<Record> record = parse_record(macro, input);
@@ -126,7 +121,8 @@ Expansion explain_expand(MacroKind kind, const TokenStream& input) {
       return std::move(record).error();
     }
     try {
-      return emit(macro, *record, input);
+      emit(macro, *record, input, sink);
+      return Output{};
     } catch (const Unsolvable& stopped) {
       SameHashInput same;
       for (const auto& positions : stopped.same_input()) {
@@ -142,6 +138,16 @@ Expansion explain_expand(MacroKind kind, const TokenStream& input) {
   } catch (const Stop& stopped) {
     return Stopped{stopped.message(), std::monostate{}};
   }
+}
+
+Expansion explain_expand(MacroKind kind, const TokenStream& input) {
+  Output out;
+  OutputWriter writer(out);
+  Expansion expansion = explain_expand(kind, input, writer);
+  if (std::holds_alternative<Output>(expansion)) {
+    return out;
+  }
+  return expansion;
 }
 
 Output expand(MacroKind kind, const TokenStream& input) {

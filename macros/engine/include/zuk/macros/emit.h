@@ -7,6 +7,7 @@
 // input's own tokens.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -33,6 +34,16 @@ struct EntryTokens {
 
 // The tokens of each entry, in the same order.
 [[nodiscard]] std::vector<EntryTokens> entry_tokens(std::span<const Entry> entries);
+
+// The four table forms.
+enum class TableForm : std::uint8_t { Map, Set, OrderedMap, OrderedSet };
+
+// The expression of `form` over `entries` and `state`, written to `sink`: the
+// tokens `build_map` or `build_ordered_map` return, a set's wrapped as
+// `wrap_set` or `wrap_ordered_set` wraps it. Same contract as `build_map`;
+// a faulty slot map stops before anything is written.
+void write_table(OutputSink& sink, TableForm form, std::span<const EntryTokens> entries,
+                 const HashState& state, KeyMatch match);
 
 // `zuk::Map { key: Ku64, disps: &[(a, b), ...], entries: &[(k, v), ...], }`,
 // the entries in slot order. `state` must have been generated from exactly

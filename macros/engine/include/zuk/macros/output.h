@@ -97,6 +97,57 @@ struct Output {
   void append(const Output& other);
 };
 
+// Where emission writes an expression, token by token in order: an `Output`
+// (through `OutputWriter`), or a consumer that uses each token as it comes
+// and keeps none, as zuk-expand's printer does with a big table.
+class OutputSink {
+ public:
+  OutputSink() = default;
+  OutputSink(const OutputSink&) = delete;
+  OutputSink(OutputSink&&) = delete;
+  OutputSink& operator=(const OutputSink&) = delete;
+  OutputSink& operator=(OutputSink&&) = delete;
+  virtual ~OutputSink() = default;
+
+  virtual void ident(std::string_view name, SpanId span, bool raw) = 0;
+  virtual void punct(char ch, Spacing spacing, SpanId span) = 0;
+  virtual void literal(LiteralForm form, std::string_view text, SpanId span) = 0;
+  // The input trees [range.first, range.last].
+  virtual void splice(TokenRange range) = 0;
+  // Opens a group whose opening, closing and whole spans are all `span`.
+  virtual void open(Delimiter delimiter, SpanId span) = 0;
+  // Closes the group opened last.
+  virtual void close() = 0;
+  // About how many tokens are coming, for a sink that stores them.
+  virtual void expect(std::size_t /*tokens*/) {}
+
+  // `::`: a joint `:` followed by an alone `:`.
+  void path_separator(SpanId span);
+  // A suffixed decimal literal: `form` is U64, U32 or Usize.
+  void integer(LiteralForm form, std::uint64_t value, SpanId span);
+};
+
+// The sink that appends to an `Output`.
+class OutputWriter final : public OutputSink {
+ public:
+  explicit OutputWriter(Output& out) : out_(out) {}
+
+  void ident(std::string_view name, SpanId span, bool raw) override;
+  void punct(char ch, Spacing spacing, SpanId span) override;
+  void literal(LiteralForm form, std::string_view text, SpanId span) override;
+  void splice(TokenRange range) override;
+  void open(Delimiter delimiter, SpanId span) override;
+  void close() override;
+  void expect(std::size_t tokens) override;
+
+ private:
+  Output& out_;
+  std::vector<std::uint32_t> open_;  // the groups not yet closed
+};
+
+// Writes every token of `output` to `sink`, in order.
+void replay(const Output& output, OutputSink& sink);
+
 // Index one past the tree that starts at `index` (a group is one tree, and so
 // is a splice, whatever the number of input trees it stands for).
 [[nodiscard]] inline std::uint32_t next_tree(const Output& output, std::uint32_t index) {
@@ -111,6 +162,37 @@ struct Output {
 // stay splices; with no groups, `output` comes back as it is.
 [[nodiscard]] Output parenthesize_groups(Output output, const TokenStream& input,
                                          std::span<const std::uint32_t> groups);
+
+// The same rule as a sink: what it is given goes on to `next`, every splice
+// that holds one of `groups` written out. `input` and `groups` must outlive
+// it.
+class GroupParenthesizer final : public OutputSink {
+ public:
+  GroupParenthesizer(OutputSink& next, const TokenStream& input,
+                     std::span<const std::uint32_t> groups)
+      : next_(next), input_(input), groups_(groups) {}
+
+  void ident(std::string_view name, SpanId span, bool raw) override {
+    next_.ident(name, span, raw);
+  }
+  void punct(char ch, Spacing spacing, SpanId span) override { next_.punct(ch, spacing, span); }
+  void literal(LiteralForm form, std::string_view text, SpanId span) override {
+    next_.literal(form, text, span);
+  }
+  void splice(TokenRange range) override;
+  void open(Delimiter delimiter, SpanId span) override { next_.open(delimiter, span); }
+  void close() override { next_.close(); }
+  void expect(std::size_t tokens) override { next_.expect(tokens); }
+
+ private:
+  // Whether a marked group lies in the input tokens [first, last].
+  [[nodiscard]] bool any_in(std::uint32_t first, std::uint32_t last) const;
+  void write_tree(std::uint32_t index);
+
+  OutputSink& next_;
+  const TokenStream& input_;
+  std::span<const std::uint32_t> groups_;
+};
 
 // The Rust source text of a literal token: `12u64`, `"message"`, or the
 // source text itself.

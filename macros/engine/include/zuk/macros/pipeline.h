@@ -74,5 +74,11 @@ struct Stopped {
 // explain a failed invocation; the macro itself only passes the message on.
 using Expansion = std::variant<Output, Error, Stopped>;
 [[nodiscard]] Expansion explain_expand(MacroKind kind, const TokenStream& input);
+// The same, the expression written to `sink` as it is made instead of
+// returned, for a tool that prints a big table without holding its tokens:
+// on success the result's `Output` is empty. Nothing is written unless the
+// input has no error and its table is found, so a failure leaves the sink
+// untouched (but for an internal fault while writing).
+[[nodiscard]] Expansion explain_expand(MacroKind kind, const TokenStream& input, OutputSink& sink);
 
 }  // namespace zuk
