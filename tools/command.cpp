@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -207,17 +208,38 @@ std::uint32_t end_of_text(std::string_view text) {
   return last == std::string_view::npos ? 0 : static_cast<std::uint32_t>(last + 1);
 }
 
-// Prints one invocation's outcome under `header` (none for argument text)
-// and gives its exit status.
-int report(const Expansion& expansion, const TokenStream& input, const Source& source,
-           const SourceMap& map, std::uint32_t end_of_input, const std::string& header,
-           Printout& print) {
+// What `--check` does with an expansion: nothing.
+class Discard final : public OutputSink {
+ public:
+  void ident(std::string_view /*name*/, SpanId /*span*/, bool /*raw*/) override {}
+  void punct(char /*ch*/, Spacing /*spacing*/, SpanId /*span*/) override {}
+  void literal(LiteralForm /*form*/, std::string_view /*text*/, SpanId /*span*/) override {}
+  void splice(TokenRange /*range*/) override {}
+  void open(Delimiter /*delimiter*/, SpanId /*span*/) override {}
+  void close() override {}
+};
+
+// Expands `input` as `kind` and prints the outcome under `header` (none for
+// argument text): the expansion as it is written, or the error or stop.
+// Gives the exit status.
+int expand_and_report(MacroKind kind, const TokenStream& input, const Source& source,
+                      const SourceMap& map, std::uint32_t end_of_input, const std::string& header,
+                      Printout& print) {
   const auto block = [&](std::ostream& stream) -> std::ostream& {
     if (!header.empty()) stream << header << '\n';
     return stream;
   };
-  if (const auto* output = std::get_if<Output>(&expansion)) {
-    if (!print.check()) print_expansion(*output, input, map, block(print.out_block()));
+  std::ostream* out = nullptr;
+  const std::unique_ptr<ExpansionPrinter> printer =
+      expansion_printer(input, map, [&]() -> std::ostream& {
+        if (out == nullptr) out = &block(print.out_block());
+        return *out;
+      });
+  Discard discard;
+  const Expansion expansion =
+      explain_expand(kind, input, print.check() ? static_cast<OutputSink&>(discard) : *printer);
+  if (std::holds_alternative<Output>(expansion)) {
+    if (!print.check()) printer->finish();
     return kExpanded;
   }
   if (const auto* error = std::get_if<Error>(&expansion)) {
@@ -279,8 +301,7 @@ int expand_group(MacroKind kind, const Lexed& lexed, std::uint32_t open, const S
   const TokenStream arguments = argument_tokens(lexed.stream, open);
   const std::uint32_t close = lexed.stream.tokens[open].partner;
   const std::uint32_t end_of_input = lexed.source_map.range(lexed.stream.tokens[close].span).begin;
-  return report(explain_expand(kind, arguments), arguments, source, lexed.source_map, end_of_input,
-                header, print);
+  return expand_and_report(kind, arguments, source, lexed.source_map, end_of_input, header, print);
 }
 
 int expand_argument_text(MacroKind kind, Source source, Printout& print) {
@@ -290,8 +311,7 @@ int expand_argument_text(MacroKind kind, Source source, Printout& print) {
   if (const std::optional<std::uint32_t> open = pasted_group(lexed->stream, kind)) {
     return expand_group(kind, *lexed, *open, source, "", print);
   }
-  return report(explain_expand(kind, lexed->stream), lexed->stream, source, lexed->source_map,
-                end_of_input, "", print);
+  return expand_and_report(kind, lexed->stream, source, lexed->source_map, end_of_input, "", print);
 }
 
 int expand_source_file(Source source, Printout& print) {

@@ -1,7 +1,10 @@
 // Expansions as Rust source.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <ostream>
+#include <string_view>
 
 #include "zuk/macros/output.h"
 #include "zuk/macros/source_map.h"
@@ -9,11 +12,20 @@
 
 namespace zuk::tool {
 
-// `output` as Rust source, spaced and broken into lines the way rustfmt
-// would; its splices print the source of `input`'s tokens, whose spans `map`
-// holds, comments and line breaks included, written to `out`. Ends with a
-// line break.
-void print_expansion(const Output& output, const TokenStream& input, const SourceMap& map,
-                     std::ostream& out);
+// An expansion as Rust source, spaced and broken into lines the way rustfmt
+// would, printed as emission writes it: a sink that holds only what its
+// layout still depends on (one entry of a big table, not the table).
+class ExpansionPrinter : public OutputSink {
+ public:
+  // Ends the printout with a line break and hands the rest on.
+  virtual void finish() = 0;
+};
+
+// The printer of an expansion of `input`: its splices print the source of
+// `input`'s tokens, whose spans `map` holds, comments and line breaks
+// included. The printout goes to the stream `out` gives, asked for once the
+// first piece is ready, so nothing is asked for when nothing is printed.
+[[nodiscard]] std::unique_ptr<ExpansionPrinter> expansion_printer(
+    const TokenStream& input, const SourceMap& map, std::function<std::ostream&()> out);
 
 }  // namespace zuk::tool

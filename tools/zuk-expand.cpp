@@ -2,9 +2,13 @@
 // fails. `zuk-expand --help` (command.cpp) describes the command line; this
 // file prints an expansion as Rust source.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -29,6 +33,53 @@ constexpr std::string_view kIndent = "    ";
 // How much printed text is held before it is handed to the output stream.
 constexpr std::size_t kFlushBytes = std::size_t{1} << 16U;
 
+char open_char(zuk::Delimiter delimiter) {
+  switch (delimiter) {
+    case zuk::Delimiter::Parenthesis:
+      return '(';
+    case zuk::Delimiter::Brace:
+      return '{';
+    case zuk::Delimiter::Bracket:
+      return '[';
+    case zuk::Delimiter::None:
+      break;
+  }
+  return 0;
+}
+char close_char(zuk::Delimiter delimiter) {
+  switch (delimiter) {
+    case zuk::Delimiter::Parenthesis:
+      return ')';
+    case zuk::Delimiter::Brace:
+      return '}';
+    case zuk::Delimiter::Bracket:
+      return ']';
+    case zuk::Delimiter::None:
+      break;
+  }
+  return 0;
+}
+
+// Whether a space goes between a tree ending in `before` (after
+// `before_before`, if any) and one starting with `current`.
+bool space_between(const zuk::OutputToken* before_before, const zuk::OutputToken& before,
+                   const zuk::OutputToken& current) {
+  const auto is_punct = [](const zuk::OutputToken& token, char ch) {
+    return token.kind == zuk::OutputKind::Punct && token.punct == ch;
+  };
+  if (before.kind == zuk::OutputKind::Punct) {
+    if (before.spacing == zuk::Spacing::Joint || before.punct == '&' || before.punct == '!') {
+      return false;
+    }
+    // The second half of `::`.
+    if (before.punct == ':' && before_before != nullptr && is_punct(*before_before, ':') &&
+        before_before->spacing == zuk::Spacing::Joint) {
+      return false;
+    }
+  }
+  return !(is_punct(current, ',') || is_punct(current, ':'));
+}
+
 // Prints an output stream as Rust source. Created tokens are spaced the way
 // rustfmt would space them; a splice prints the input source it stands for,
 // comments and line breaks included. Brace groups and the entry list put each
@@ -36,63 +87,74 @@ constexpr std::size_t kFlushBytes = std::size_t{1} << 16U;
 // otherwise fill as many lines as they need.
 class Printer {
  public:
-  Printer(const zuk::Output& output, const zuk::TokenStream& input, const zuk::SourceMap& map,
-          std::ostream& out)
-      : output_(output), input_(input), map_(map), out_(out) {}
+  Printer(const zuk::TokenStream& input, const zuk::SourceMap& map,
+          std::function<std::ostream&()> out)
+      : input_(input), map_(map), out_(std::move(out)) {}
 
-  void print() {
-    write_sequence(0, output_.size(), 0);
+  // Prints the trees of `output` as one sequence at `depth`.
+  void write_trees(const zuk::Output& output, int depth) {
+    use(output);
+    write_sequence(0, output.size(), depth);
+  }
+  // Prints the single token (not a group) at `index` of `output`.
+  void write_token(const zuk::Output& output, std::uint32_t index) {
+    use(output);
+    append_token(index, text_);
+  }
+  void put(char ch) { text_.push_back(ch); }
+
+  // Fetches the source of a splice to come ahead, in three stages a few
+  // announcements apart (its input tokens, their spans' ranges, the source),
+  // so that the loads of many splices overlap.
+  void announce(zuk::TokenRange range) {
+    if (announced_ - used_ == kAnnounced) return;  // too far ahead: found when it comes
+    Announced& next = announced_splices_[announced_ % kAnnounced];
+    next = Announced{range, 0, 0, {}, 0};
+    __builtin_prefetch(&input_.tokens[range.first]);
+    __builtin_prefetch(&input_.tokens[range.last]);
+    ++announced_;
+    if (announced_ > kSpanStage && announced_ - kSpanStage - 1 >= used_) {
+      find_spans(announced_splices_[(announced_ - kSpanStage - 1) % kAnnounced], true);
+    }
+    if (announced_ > kSourceStage && announced_ - kSourceStage - 1 >= used_) {
+      find_source(announced_splices_[(announced_ - kSourceStage - 1) % kAnnounced]);
+    }
+  }
+  // Ends the printout with a line break and hands it on.
+  void finish() {
     text_.push_back('\n');
     flush();
   }
 
- private:
-  static char open_char(zuk::Delimiter delimiter) {
-    switch (delimiter) {
-      case zuk::Delimiter::Parenthesis:
-        return '(';
-      case zuk::Delimiter::Brace:
-        return '{';
-      case zuk::Delimiter::Bracket:
-        return '[';
-      case zuk::Delimiter::None:
-        break;
+  // Breaks the line. No caller holds a position in `text_` across a line
+  // break, so a long printout is handed on there, a piece at a time, instead
+  // of being held whole.
+  void new_line(int depth) {
+    if (text_.size() >= kFlushBytes) {
+      flush();
     }
-    return 0;
-  }
-  static char close_char(zuk::Delimiter delimiter) {
-    switch (delimiter) {
-      case zuk::Delimiter::Parenthesis:
-        return ')';
-      case zuk::Delimiter::Brace:
-        return '}';
-      case zuk::Delimiter::Bracket:
-        return ']';
-      case zuk::Delimiter::None:
-        break;
+    text_.push_back('\n');
+    for (int i = 0; i < depth; ++i) {
+      text_.append(kIndent);
     }
-    return 0;
   }
 
+ private:
   [[nodiscard]] bool is_punct(std::uint32_t index, char ch) const {
-    const zuk::OutputToken& token = output_.tokens[index];
+    const zuk::OutputToken& token = output_->tokens[index];
     return token.kind == zuk::OutputKind::Punct && token.punct == ch;
   }
 
-  // Whether a space goes between the trees at `previous` and `current`.
   [[nodiscard]] bool space_between(std::uint32_t previous, std::uint32_t current) const {
-    const zuk::OutputToken& before = output_.tokens[previous];
-    if (before.kind == zuk::OutputKind::Punct) {
-      if (before.spacing == zuk::Spacing::Joint || before.punct == '&' || before.punct == '!') {
-        return false;
-      }
-      // The second half of `::`.
-      if (before.punct == ':' && previous > 0 && is_punct(previous - 1, ':') &&
-          output_.tokens[previous - 1].spacing == zuk::Spacing::Joint) {
-        return false;
-      }
-    }
-    return !(is_punct(current, ',') || is_punct(current, ':'));
+    return ::space_between(previous > 0 ? &output_->tokens[previous - 1] : nullptr,
+                           output_->tokens[previous], output_->tokens[current]);
+  }
+
+  // Prints from `output` on, its splice sources found afresh.
+  void use(const zuk::Output& output) {
+    output_ = &output;
+    window_begin_ = 0;
+    window_end_ = 0;
   }
 
   // Where the source of every splice among the output tokens from `begin`
@@ -104,20 +166,20 @@ class Printer {
   void find_splice_sources(std::uint32_t begin) {
     constexpr std::uint32_t kAhead = 32;
     window_begin_ = begin;
-    window_end_ = begin + std::min(kWindow, output_.size() - begin);
+    window_end_ = begin + std::min(kWindow, output_->size() - begin);
     splice_at_.clear();
     splice_spans_.clear();
     splice_range_.clear();
     next_splice_ = 0;
     for (std::uint32_t i = window_begin_; i < window_end_; ++i) {
       if (i + kAhead < window_end_) {
-        const zuk::OutputToken& ahead = output_.tokens[i + kAhead];
+        const zuk::OutputToken& ahead = output_->tokens[i + kAhead];
         if (ahead.kind == zuk::OutputKind::Splice) {
           __builtin_prefetch(&input_.tokens[ahead.splice_first]);
           __builtin_prefetch(&input_.tokens[ahead.splice_last]);
         }
       }
-      const zuk::OutputToken& token = output_.tokens[i];
+      const zuk::OutputToken& token = output_->tokens[i];
       if (token.kind == zuk::OutputKind::Splice) {
         splice_at_.push_back(i);
         splice_spans_.emplace_back(zuk::tree_span(input_, token.splice_first),
@@ -134,8 +196,47 @@ class Printer {
     }
   }
 
+  struct Announced {
+    zuk::TokenRange range;
+    zuk::SpanId first_span;
+    zuk::SpanId last_span;
+    zuk::ByteRange source;
+    std::uint8_t stage;  // 0: announced, 1: spans found, 2: source found
+  };
+
+  void find_spans(Announced& splice, bool fetch) {
+    splice.first_span = zuk::tree_span(input_, splice.range.first);
+    splice.last_span = zuk::tree_span(input_, splice.range.last);
+    splice.stage = 1;
+    if (fetch) {
+      map_.prefetch(splice.first_span);
+      map_.prefetch(splice.last_span);
+    }
+  }
+
+  void find_source(Announced& splice) {
+    if (splice.stage == 0) find_spans(splice, false);
+    splice.source = {map_.range(splice.first_span).begin, map_.range(splice.last_span).end};
+    splice.stage = 2;
+    __builtin_prefetch(map_.source().data() + splice.source.begin);
+  }
+
+  // The source of `range` if it is the next splice announced.
+  std::optional<zuk::ByteRange> take_announced(zuk::TokenRange range) {
+    if (used_ == announced_) return std::nullopt;
+    Announced& splice = announced_splices_[used_ % kAnnounced];
+    if (splice.range != range) return std::nullopt;
+    ++used_;
+    if (splice.stage < 2) find_source(splice);
+    return splice.source;
+  }
+
   // The source of the splice at output `index`.
   [[nodiscard]] std::string_view splice_source(std::uint32_t index) {
+    if (const std::optional<zuk::ByteRange> announced =
+            take_announced(output_->tokens[index].input())) {
+      return map_.source().substr(announced->begin, announced->end - announced->begin);
+    }
     // The printing meets the splices in order, but goes back over a group
     // that does not fit on its line.
     if (index < window_begin_ || index >= window_end_) {
@@ -155,19 +256,19 @@ class Printer {
 
   // Appends the text of a single token (not a group) to `out`.
   void append_token(std::uint32_t index, std::string& out) {
-    const zuk::OutputToken& token = output_.tokens[index];
+    const zuk::OutputToken& token = output_->tokens[index];
     switch (token.kind) {
       case zuk::OutputKind::Ident:
         if (token.raw) {
           out.append("r#");
         }
-        out.append(output_.text_of(token));
+        out.append(output_->text_of(token));
         break;
       case zuk::OutputKind::Punct:
         out.push_back(token.punct);
         break;
       case zuk::OutputKind::Literal:
-        zuk::append_literal_source(output_, token, out);
+        zuk::append_literal_source(*output_, token, out);
         break;
       case zuk::OutputKind::Splice:
         out.append(splice_source(index));
@@ -183,11 +284,11 @@ class Printer {
   // longer than `limit` or breaks.
   [[nodiscard]] bool append_flat(std::uint32_t begin, std::uint32_t end, std::size_t limit,
                                  std::string& out, std::size_t line_start) {
-    for (std::uint32_t i = begin; i < end; i = zuk::next_tree(output_, i)) {
+    for (std::uint32_t i = begin; i < end; i = zuk::next_tree(*output_, i)) {
       if (i != begin && space_between(i - 1, i)) {
         out.push_back(' ');
       }
-      const zuk::OutputToken& token = output_.tokens[i];
+      const zuk::OutputToken& token = output_->tokens[i];
       if (token.kind == zuk::OutputKind::Open) {
         const bool brace = token.delimiter == zuk::Delimiter::Brace && token.partner > i + 1;
         out.push_back(open_char(token.delimiter));
@@ -226,28 +327,15 @@ class Printer {
 
   // Hands the text printed so far to the output stream.
   void flush() {
-    out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    out_().write(text_.data(), static_cast<std::streamsize>(text_.size()));
     text_.clear();
-  }
-
-  // Breaks the line. No caller holds a position in `text_` across a line
-  // break, so a long printout is handed on there, a piece at a time, instead
-  // of being held whole.
-  void new_line(int depth) {
-    if (text_.size() >= kFlushBytes) {
-      flush();
-    }
-    text_.push_back('\n');
-    for (int i = 0; i < depth; ++i) {
-      text_.append(kIndent);
-    }
   }
 
   // Whether the group at `open` holds input tokens, as the entry list does
   // (the tuples inside it hold them too, but stay on one line).
   [[nodiscard]] bool holds_splice(std::uint32_t open) const {
-    for (std::uint32_t i = open + 1; i < output_.tokens[open].partner; ++i) {
-      if (output_.tokens[i].kind == zuk::OutputKind::Splice) {
+    for (std::uint32_t i = open + 1; i < output_->tokens[open].partner; ++i) {
+      if (output_->tokens[i].kind == zuk::OutputKind::Splice) {
         return true;
       }
     }
@@ -257,17 +345,17 @@ class Printer {
   // Where the item starting at `item` of a group closed at `close` ends.
   [[nodiscard]] std::uint32_t item_end(std::uint32_t item, std::uint32_t close) const {
     while (item < close && !is_punct(item, ',')) {
-      item = zuk::next_tree(output_, item);
+      item = zuk::next_tree(*output_, item);
     }
     return item;
   }
 
   void write_sequence(std::uint32_t begin, std::uint32_t end, int depth) {
-    for (std::uint32_t i = begin; i < end; i = zuk::next_tree(output_, i)) {
+    for (std::uint32_t i = begin; i < end; i = zuk::next_tree(*output_, i)) {
       if (i != begin && space_between(i - 1, i)) {
         text_.push_back(' ');
       }
-      const zuk::OutputToken& token = output_.tokens[i];
+      const zuk::OutputToken& token = output_->tokens[i];
       if (token.kind != zuk::OutputKind::Open) {
         append_token(i, text_);
         continue;
@@ -291,7 +379,7 @@ class Printer {
 
   // A group with each item on a line of its own.
   void write_one_per_line(std::uint32_t open, int depth) {
-    const zuk::OutputToken& token = output_.tokens[open];
+    const zuk::OutputToken& token = output_->tokens[open];
     text_.push_back(open_char(token.delimiter));
     for (std::uint32_t item = open + 1; item < token.partner;) {
       std::uint32_t end = item_end(item, token.partner);
@@ -309,7 +397,7 @@ class Printer {
 
   // A group with as many items on each line as fit.
   void write_filled(std::uint32_t open, int depth) {
-    const zuk::OutputToken& token = output_.tokens[open];
+    const zuk::OutputToken& token = output_->tokens[open];
     text_.push_back(open_char(token.delimiter));
     new_line(depth + 1);
     bool line_start = true;
@@ -349,10 +437,10 @@ class Printer {
     text_.push_back(close_char(token.delimiter));
   }
 
-  const zuk::Output& output_;
+  const zuk::Output* output_ = nullptr;
   const zuk::TokenStream& input_;
   const zuk::SourceMap& map_;
-  std::ostream& out_;
+  std::function<std::ostream&()> out_;
   // The text printed since the last flush; it always holds the current line.
   std::string text_;
   std::string item_;  // scratch: one item of a filled group
@@ -365,15 +453,212 @@ class Printer {
   std::vector<std::pair<zuk::SpanId, zuk::SpanId>> splice_spans_;
   std::vector<zuk::ByteRange> splice_range_;
   std::size_t next_splice_ = 0;  // the splice the printing is likely to meet next
+  // Splices announced and not yet printed, from the `used_`th announced to
+  // the `announced_`th; the stages run that many announcements behind.
+  static constexpr std::size_t kAnnounced = 128;
+  static constexpr std::size_t kSpanStage = 16;
+  static constexpr std::size_t kSourceStage = 40;
+  std::array<Announced, kAnnounced> announced_splices_{};
+  std::size_t announced_ = 0;
+  std::size_t used_ = 0;
 };
 
 }  // namespace
 
 namespace zuk::tool {
 
-void print_expansion(const Output& output, const TokenStream& input, const SourceMap& map,
-                     std::ostream& out) {
-  Printer(output, input, map, out).print();
+namespace {
+
+// The printer fed token by token. A group is held until its layout is
+// known: a non-empty brace group and a bracket group with input tokens in it
+// (the entry list) put each item on a line of its own, so they are printed
+// as their items come, each item's groups held in turn; any other group is
+// held whole and laid out once it closes. A big table is never held whole:
+// only a list without splices (the displacements) or one entry at a time.
+class StreamPrinter final : public ExpansionPrinter {
+ public:
+  StreamPrinter(const TokenStream& input, const SourceMap& map, std::function<std::ostream&()> out)
+      : printer_(input, map, std::move(out)) {}
+
+  // Every token is appended to `held_` (a group's Close linked to its Open
+  // there, if it was opened there), then taken.
+  void ident(std::string_view name, SpanId span, bool raw) override {
+    held_.push_ident(name, span);
+    held_.tokens.back().raw = raw;
+    take();
+  }
+  void punct(char ch, Spacing spacing, SpanId span) override {
+    held_.push_punct(ch, spacing, span);
+    take();
+  }
+  void literal(LiteralForm form, std::string_view text, SpanId span) override {
+    held_.push_literal(form, text, span);
+    take();
+  }
+  void splice(TokenRange range) override {
+    held_.push_splice(range);
+    take();
+  }
+  void open(Delimiter delimiter, SpanId span) override {
+    open_.push_back(held_.open_group(delimiter, span));
+    take();
+  }
+  // Of the held group opened last, or of the group streamed last.
+  void close() override {
+    if (!open_.empty()) {
+      held_.close_group(open_.back());
+      open_.pop_back();
+    } else {
+      OutputToken token;
+      token.kind = OutputKind::Close;
+      held_.tokens.push_back(token);
+    }
+    take();
+  }
+  void upcoming(TokenRange range) override { printer_.announce(range); }
+  void finish() override { printer_.finish(); }
+
+ private:
+  void take() {
+    if (hold_ != Hold::None) {
+      hold_more();
+    } else {
+      process();
+    }
+  }
+
+  // What the group at held_[0] waits for.
+  enum class Hold : std::uint8_t {
+    None,     // nothing held: held_ holds the one token being processed
+    Brace,    // a brace group: whether it is empty
+    Bracket,  // a bracket group: whether input tokens stand in it
+    Group,    // any other group: its end
+  };
+  // A group printed one item per line as its items come.
+  struct Frame {
+    Delimiter delimiter;
+    int depth;
+    bool item_start;  // the next token starts an item (or closes the group)
+  };
+
+  void hold_more() {
+    const OutputToken& token = held_.tokens.back();
+    if (open_.empty()) {
+      lay_out_held();
+    } else if (hold_ == Hold::Brace ||
+               (hold_ == Hold::Bracket && token.kind == OutputKind::Splice)) {
+      stream_held();
+    }
+  }
+
+  // The token at held_[0], no group being held.
+  void process() {
+    const OutputToken token = held_.tokens.front();
+    Frame* frame = frames_.empty() ? nullptr : &frames_.back();
+    if (frame != nullptr) {
+      if (frame->item_start) {
+        if (token.kind == OutputKind::Close) {
+          end_frame();
+          return;
+        }
+        printer_.new_line(frame->depth + 1);
+        frame->item_start = false;
+        first_ = true;
+      }
+      if (token.kind == OutputKind::Punct && token.punct == ',') {
+        printer_.put(',');
+        frame->item_start = true;
+        remember(token);
+        clear_held();
+        return;
+      }
+      if (token.kind == OutputKind::Close) {
+        end_frame();
+        return;
+      }
+    }
+    const int depth = frame == nullptr ? 0 : frame->depth + 1;
+    if (!first_ && space_between(has_before_before_ ? &before_before_ : nullptr, before_, token)) {
+      printer_.put(' ');
+    }
+    first_ = false;
+    if (token.kind == OutputKind::Open) {
+      hold_depth_ = depth;
+      hold_ = token.delimiter == Delimiter::Brace     ? Hold::Brace
+              : token.delimiter == Delimiter::Bracket ? Hold::Bracket
+                                                      : Hold::Group;
+      return;
+    }
+    printer_.write_token(held_, 0);
+    remember(token);
+    clear_held();
+  }
+
+  // The held group is complete and not streamed: laid out whole.
+  void lay_out_held() {
+    printer_.write_trees(held_, hold_depth_);
+    const std::size_t size = held_.tokens.size();
+    remember(held_.tokens[size - 2]);
+    remember(held_.tokens[size - 1]);
+    hold_ = Hold::None;
+    clear_held();
+  }
+
+  // The held group puts its items on lines of their own: its opening is
+  // printed, and what it holds so far taken again as the group's own tokens.
+  void stream_held() {
+    Output pending = std::move(held_);
+    held_ = Output{};
+    open_.clear();
+    const OutputToken opening = pending.tokens.front();
+    printer_.put(open_char(opening.delimiter));
+    remember(opening);
+    frames_.push_back(Frame{opening.delimiter, hold_depth_, true});
+    hold_ = Hold::None;
+    replay(pending, *this, 1);
+  }
+
+  void end_frame() {
+    const Frame frame = frames_.back();
+    frames_.pop_back();
+    printer_.new_line(frame.depth);
+    printer_.put(close_char(frame.delimiter));
+    remember(held_.tokens.front());
+    first_ = false;
+    clear_held();
+  }
+
+  void remember(const OutputToken& token) {
+    before_before_ = before_;
+    has_before_before_ = has_before_;
+    before_ = token;
+    has_before_ = true;
+  }
+
+  void clear_held() {
+    held_.tokens.clear();
+    held_.text.clear();
+  }
+
+  Printer printer_;
+  Output held_;
+  std::vector<std::uint32_t> open_;  // held groups not yet closed
+  Hold hold_ = Hold::None;
+  int hold_depth_ = 0;  // the depth of the sequence the held group stands in
+  std::vector<Frame> frames_;
+  bool first_ = true;  // the next tree is the first of its sequence
+  // The last two tokens printed, for the space before the next tree.
+  OutputToken before_;
+  OutputToken before_before_;
+  bool has_before_ = false;
+  bool has_before_before_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ExpansionPrinter> expansion_printer(const TokenStream& input, const SourceMap& map,
+                                                    std::function<std::ostream&()> out) {
+  return std::make_unique<StreamPrinter>(input, map, std::move(out));
 }
 
 }  // namespace zuk::tool

@@ -164,8 +164,9 @@ void OutputWriter::expect(std::size_t tokens) {
   out_.tokens.reserve(out_.tokens.size() + tokens);
 }
 
-void replay(const Output& output, OutputSink& sink) {
-  for (const OutputToken& token : output.tokens) {
+void replay(const Output& output, OutputSink& sink, std::uint32_t from) {
+  for (std::uint32_t i = from; i < output.size(); ++i) {
+    const OutputToken& token = output.tokens[i];
     switch (token.kind) {
       case OutputKind::Ident:
         sink.ident(output.text_of(token), token.span, token.raw);

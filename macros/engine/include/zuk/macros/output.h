@@ -120,6 +120,10 @@ class OutputSink {
   virtual void close() = 0;
   // About how many tokens are coming, for a sink that stores them.
   virtual void expect(std::size_t /*tokens*/) {}
+  // `range` will be spliced soon, after the splices announced before it: a
+  // sink that reads the input behind each splice can fetch it ahead, as the
+  // entries come in slot order, at random places of the input.
+  virtual void upcoming(TokenRange /*range*/) {}
 
   // `::`: a joint `:` followed by an alone `:`.
   void path_separator(SpanId span);
@@ -145,8 +149,8 @@ class OutputWriter final : public OutputSink {
   std::vector<std::uint32_t> open_;  // the groups not yet closed
 };
 
-// Writes every token of `output` to `sink`, in order.
-void replay(const Output& output, OutputSink& sink);
+// Writes every token of `output` from index `from` on to `sink`, in order.
+void replay(const Output& output, OutputSink& sink, std::uint32_t from = 0);
 
 // Index one past the tree that starts at `index` (a group is one tree, and so
 // is a splice, whatever the number of input trees it stands for).
@@ -183,6 +187,9 @@ class GroupParenthesizer final : public OutputSink {
   void open(Delimiter delimiter, SpanId span) override { next_.open(delimiter, span); }
   void close() override { next_.close(); }
   void expect(std::size_t tokens) override { next_.expect(tokens); }
+  void upcoming(TokenRange range) override {
+    if (!any_in(range.first, range.last)) next_.upcoming(range);
+  }
 
  private:
   // Whether a marked group lies in the input tokens [first, last].
