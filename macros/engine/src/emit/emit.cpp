@@ -204,12 +204,12 @@ std::vector<EntryTokens> entry_tokens(std::span<const Entry> entries) {
   return tokens;
 }
 
-Output build_map(std::span<const Entry> entries, HashState state, KeyMatch match) {
-  return build_map(entry_tokens(entries), std::move(state), match);
+Output build_map(std::span<const Entry> entries, const HashState& state, KeyMatch match) {
+  return build_map(entry_tokens(entries), state, match);
 }
 
-Output build_ordered_map(std::span<const Entry> entries, HashState state, KeyMatch match) {
-  return build_ordered_map(entry_tokens(entries), std::move(state), match);
+Output build_ordered_map(std::span<const Entry> entries, const HashState& state, KeyMatch match) {
+  return build_ordered_map(entry_tokens(entries), state, match);
 }
 
 void write_table(OutputSink& sink, TableForm form, std::span<const EntryTokens> entries,
@@ -236,14 +236,15 @@ void write_table(OutputSink& sink, TableForm form, std::span<const EntryTokens> 
   stop("internal error: unknown table form");
 }
 
-Output build_map(std::span<const EntryTokens> entries, HashState state, KeyMatch match) {
+Output build_map(std::span<const EntryTokens> entries, const HashState& state, KeyMatch match) {
   Output out;
   OutputWriter writer(out);
   write_table(writer, TableForm::Map, entries, state, match);
   return out;
 }
 
-Output build_ordered_map(std::span<const EntryTokens> entries, HashState state, KeyMatch match) {
+Output build_ordered_map(std::span<const EntryTokens> entries, const HashState& state,
+                         KeyMatch match) {
   Output out;
   OutputWriter writer(out);
   write_table(writer, TableForm::OrderedMap, entries, state, match);

@@ -229,7 +229,7 @@ TEST(Emit, SlotMapThatIsNotAPermutationStops) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const HashState state{kFirstCandidate, {{0, 0}}, c.map};
-    using Build = Output (*)(std::span<const Entry>, HashState, KeyMatch);
+    using Build = Output (*)(std::span<const Entry>, const HashState&, KeyMatch);
     for (const Build build : {Build{&build_map}, Build{&build_ordered_map}}) {
       try {
         (void)build(input.entries, state, KeyMatch::Exact);

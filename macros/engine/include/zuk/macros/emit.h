@@ -49,17 +49,17 @@ void write_table(OutputSink& sink, TableForm form, std::span<const EntryTokens> 
 // the entries in slot order. `state` must have been generated from exactly
 // `entries`, in this order; a slot map that is not a permutation of the
 // entry positions is an internal fault and stops the invocation.
-[[nodiscard]] Output build_map(std::span<const Entry> entries, HashState state,
+[[nodiscard]] Output build_map(std::span<const Entry> entries, const HashState& state,
                                KeyMatch match = KeyMatch::Exact);
-[[nodiscard]] Output build_map(std::span<const EntryTokens> entries, HashState state,
+[[nodiscard]] Output build_map(std::span<const EntryTokens> entries, const HashState& state,
                                KeyMatch match = KeyMatch::Exact);
 
 // `zuk::OrderedMap { key: .., disps: .., idxs: &[p, ...], entries: .., }`, the
 // entries in source order and `idxs` leading from each slot to its entry.
 // Same contract as `build_map`.
-[[nodiscard]] Output build_ordered_map(std::span<const Entry> entries, HashState state,
+[[nodiscard]] Output build_ordered_map(std::span<const Entry> entries, const HashState& state,
                                        KeyMatch match = KeyMatch::Exact);
-[[nodiscard]] Output build_ordered_map(std::span<const EntryTokens> entries, HashState state,
+[[nodiscard]] Output build_ordered_map(std::span<const EntryTokens> entries, const HashState& state,
                                        KeyMatch match = KeyMatch::Exact);
 
 // `zuk::Set { map: <map expression> }`.
