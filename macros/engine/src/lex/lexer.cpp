@@ -186,9 +186,9 @@ void Lexer::lifetime_or_char() {
 
 // The fast forms read from `pos`, and either push their token and return
 // where it ends, or push nothing and return 0 (no token ends at 0) for the
-// general rule to read it. Inline, so that the loop in `run` keeps its
+// general rule to read it. Always inline, so that the loop in `run` keeps its
 // position in a register.
-inline std::size_t Lexer::ascii_identifier(std::size_t begin) {
+[[gnu::always_inline]] inline std::size_t Lexer::ascii_identifier(std::size_t begin) {
   std::size_t end = begin + 1;
   while (end < src_.size() && has_class(src_[end], kIdContinue)) ++end;
   if (end < src_.size()) {
@@ -205,7 +205,7 @@ inline std::size_t Lexer::ascii_identifier(std::size_t begin) {
   return end;
 }
 
-inline std::size_t Lexer::plain_number(std::size_t begin) {
+[[gnu::always_inline]] inline std::size_t Lexer::plain_number(std::size_t begin) {
   std::size_t end = begin + 1;
   while (end < src_.size() && ((src_[end] >= '0' && src_[end] <= '9') || src_[end] == '_')) ++end;
   if (end < src_.size()) {
@@ -220,7 +220,7 @@ inline std::size_t Lexer::plain_number(std::size_t begin) {
   return end;
 }
 
-inline std::size_t Lexer::plain_string(std::size_t begin) {
+[[gnu::always_inline]] inline std::size_t Lexer::plain_string(std::size_t begin) {
   // The closing quote, unless an escape or a CR (which the literal's text
   // leaves out of a CRLF) comes first.
   std::size_t quote = begin + 1;
@@ -254,7 +254,7 @@ inline std::size_t Lexer::plain_string(std::size_t begin) {
   return end;
 }
 
-inline std::size_t Lexer::plain_punct(std::size_t at) {
+[[gnu::always_inline]] inline std::size_t Lexer::plain_punct(std::size_t at) {
   const Spacing spacing = starts_punct(at + 1) ? Spacing::Joint : Spacing::Alone;
   out_.stream.push_punct(src_[at], spacing, span(at, at + 1));
   return at + 1;
