@@ -5,10 +5,11 @@
 //! a group included into one file written to `OUT_DIR`): parsing the standard
 //! headers once per group instead of once per file is most of what a cold
 //! build of this crate costs. The groups compile side by side, as many at once
-//! as cargo grants jobs. `-O1` is the optimisation level whatever the cargo
-//! profile: the engine runs at build time, inside rustc, where `-O1` keeps a
-//! large table's expansion a small part of the crate's build, and higher levels
-//! cost more compile time than they save.
+//! as cargo grants jobs. `-Og` is the optimisation level whatever the cargo
+//! profile: the engine runs at build time, inside rustc, where `-Og` keeps a
+//! large table's expansion a small part of the crate's build at about two
+//! thirds of `-O1`'s compile time; `-O0` makes the expansion several times
+//! slower, and higher levels cost more compile time than they save.
 
 use std::fmt::Write as _;
 use std::fs;
@@ -18,8 +19,8 @@ use std::process::Command;
 /// The unity groups, each a list of source folders below this crate. They are
 /// sized to take about the same time to compile.
 const GROUPS: [&[&str]; 2] = [
-    &["engine/src/lex", "engine/src/parse", "generator/src"],
-    &["engine/src/keys", "engine/src/emit"],
+    &["engine/src/parse", "generator/src"],
+    &["engine/src/lex", "engine/src/keys", "engine/src/emit"],
 ];
 
 /// Sources that only the engine's tools and tests need: in the plug-in the
@@ -64,7 +65,7 @@ fn main() {
     let mut base = cc::Build::new();
     base.cpp(true)
         .std("c++20")
-        .opt_level(1)
+        .opt_level_str("g")
         .debug(false)
         .define("NDEBUG", None)
         .includes(&include_dirs);

@@ -4,6 +4,7 @@
 #include <new>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "emit/abi_convert.h"
 #include "zuk/macros/pipeline.h"
@@ -16,22 +17,35 @@ using zuk::internal::AbiStorage;
 // Used when not even the stop message can be allocated.
 constexpr std::string_view kOutOfMemory = "internal error: out of memory";
 
-ZukOutput stop_output(std::string_view prefix, std::string_view detail) noexcept {
+// Hands `storage` to the adapter, which gives it back to `zuk_output_free`.
+// The records and the text are read from their new owner: a moved string
+// may have moved its characters too.
+ZukOutput owned(ZukStatus status, AbiStorage storage) {
+  auto* owner = new AbiStorage(std::move(storage));
   ZukOutput out{};
-  out.status = ZUK_STATUS_STOP;
+  out.status = status;
+  out.tokens = owner->tokens.data();
+  out.token_count = owner->tokens.size();
+  out.text = owner->text.data();
+  out.text_len = owner->text.size();
+  out.owner = owner;
+  return out;
+}
+
+ZukOutput stop_output(std::string_view prefix, std::string_view detail) noexcept {
   try {
-    auto storage = std::make_unique<AbiStorage>();
-    storage->text.reserve(prefix.size() + detail.size());
-    storage->text.append(prefix).append(detail);
-    out.text = storage->text.data();
-    out.text_len = storage->text.size();
-    out.owner = storage.release();
+    AbiStorage storage;
+    storage.text.reserve(prefix.size() + detail.size());
+    storage.text.append(prefix).append(detail);
+    return owned(ZUK_STATUS_STOP, std::move(storage));
   } catch (...) {
+    ZukOutput out{};
+    out.status = ZUK_STATUS_STOP;
     out.text = kOutOfMemory.data();
     out.text_len = kOutOfMemory.size();
     out.owner = nullptr;
+    return out;
   }
-  return out;
 }
 
 // The input as the engine's token stream, once the arguments are sound.
@@ -48,15 +62,7 @@ zuk::TokenStream read_input(const ZukInputToken* tokens, std::size_t token_count
 }
 
 ZukOutput tokens_output(const zuk::Output& expansion, const zuk::TokenStream& input) {
-  std::unique_ptr<AbiStorage> storage = zuk::internal::output_to_abi(expansion, input);
-  ZukOutput out{};
-  out.status = ZUK_STATUS_TOKENS;
-  out.tokens = storage->tokens.data();
-  out.token_count = storage->tokens.size();
-  out.text = storage->text.data();
-  out.text_len = storage->text.size();
-  out.owner = storage.release();
-  return out;
+  return owned(ZUK_STATUS_TOKENS, zuk::internal::output_to_abi(expansion, input));
 }
 
 // Nothing may unwind into the host: every exception becomes a stop.

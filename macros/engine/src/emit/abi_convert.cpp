@@ -254,7 +254,7 @@ TokenStream input_from_abi(std::span<const ZukInputToken> tokens, std::string_vi
   return stream;
 }
 
-std::unique_ptr<AbiStorage> output_to_abi(const Output& output, const TokenStream& input) {
+AbiStorage output_to_abi(const Output& output, const TokenStream& input) {
   // A splice must begin where a top-level tree begins and end where one ends,
   // and no tree may be handed out twice. `tree_number[i]` is the number of
   // the top-level tree starting at input token i (the tree count at the
@@ -270,10 +270,10 @@ std::unique_ptr<AbiStorage> output_to_abi(const Output& output, const TokenStrea
   std::vector<bool> spliced(trees);
   const std::vector<bool> as_source = source_groups(output);
 
-  auto storage = std::make_unique<AbiStorage>();
-  storage->tokens.reserve(output.tokens.size());
-  storage->text = output.text;
-  std::string& text = storage->text;
+  AbiStorage storage;
+  storage.tokens.reserve(output.tokens.size());
+  storage.text = output.text;
+  std::string& text = storage.text;
   for (std::uint32_t k = 0; k < output.size(); ++k) {
     const OutputToken& token = output.tokens[k];
     if (k + kPrefetchDistance < output.tokens.size()) {
@@ -341,7 +341,7 @@ std::unique_ptr<AbiStorage> output_to_abi(const Output& output, const TokenStrea
         break;
       }
     }
-    storage->tokens.push_back(record);
+    storage.tokens.push_back(record);
   }
   return storage;
 }

@@ -2,7 +2,6 @@
 // Internal to the ABI layer; declared here so tests can reach them.
 #pragma once
 
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,8 +36,7 @@ struct AbiStorage {
 // the call site, in a form whose text reads back as exactly these tokens,
 // becomes one SOURCE_GROUP record holding that text, which the host parses
 // in one call.
-[[nodiscard]] std::unique_ptr<AbiStorage> output_to_abi(const Output& output,
-                                                        const TokenStream& input);
+[[nodiscard]] AbiStorage output_to_abi(const Output& output, const TokenStream& input);
 
 // Every token of `input` created anew with its own span (groups with their
 // whole span), nothing spliced: the output of `zuk_round_trip`.

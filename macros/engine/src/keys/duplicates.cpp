@@ -111,9 +111,7 @@ std::optional<std::size_t> first_repeat(std::span<const Entry> entries) {
   std::sort(order.begin(), order.end(), [](const Hashed& a, const Hashed& b) {
     return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
   });
-  const auto key = [&](const Hashed& h) -> const ParsedKey::Payload& {
-    return entries[h.index].key.parsed.payload;
-  };
+  const auto key = [&](const Hashed& h) -> const ParsedKey& { return entries[h.index].key.parsed; };
   std::optional<std::size_t> first;
   for (auto run = order.begin(); run != order.end();) {
     const auto end =

@@ -69,76 +69,6 @@ Uint128 parse_unsigned(const LiteralValue& written, const IntegerSuffix& suffix,
   return value;
 }
 
-// The key of kind `kind` whose payload has the bit pattern `bits` (already
-// known to fit the kind's width). Signed kinds read the pattern as two's
-// complement, so `255i8` is -1, as the compiled literal is.
-ParsedKey integer_key(KeyKind kind, Uint128 bits) {
-  switch (kind) {
-    case KeyKind::I8:
-      return ParsedKey::make<KeyKind::I8>(static_cast<std::int8_t>(bits));
-    case KeyKind::I16:
-      return ParsedKey::make<KeyKind::I16>(static_cast<std::int16_t>(bits));
-    case KeyKind::I32:
-      return ParsedKey::make<KeyKind::I32>(static_cast<std::int32_t>(bits));
-    case KeyKind::I64:
-      return ParsedKey::make<KeyKind::I64>(static_cast<std::int64_t>(bits));
-    case KeyKind::I128:
-      return ParsedKey::make<KeyKind::I128>(static_cast<Int128>(bits));
-    case KeyKind::Isize:
-      return ParsedKey::make<KeyKind::Isize>(static_cast<std::int64_t>(bits));
-    case KeyKind::U8:
-      return ParsedKey::make<KeyKind::U8>(static_cast<std::uint8_t>(bits));
-    case KeyKind::U16:
-      return ParsedKey::make<KeyKind::U16>(static_cast<std::uint16_t>(bits));
-    case KeyKind::U32:
-      return ParsedKey::make<KeyKind::U32>(static_cast<std::uint32_t>(bits));
-    case KeyKind::U64:
-      return ParsedKey::make<KeyKind::U64>(static_cast<std::uint64_t>(bits));
-    case KeyKind::U128:
-      return ParsedKey::make<KeyKind::U128>(bits);
-    case KeyKind::Usize:
-      return ParsedKey::make<KeyKind::Usize>(static_cast<std::uint64_t>(bits));
-    default:
-      stop("internal fault: integer key of a non-integer kind");
-  }
-}
-
-// Two's-complement negation that wraps, as `-v` does in the compiled
-// program: the minimum stays the minimum.
-template <KeyKind K, class Unsigned>
-void negate_as(ParsedKey& key) {
-  auto& value = std::get<static_cast<std::size_t>(K)>(key.payload);
-  using Signed = std::remove_reference_t<decltype(value)>;
-  value = static_cast<Signed>(static_cast<Unsigned>(Unsigned{0} - static_cast<Unsigned>(value)));
-}
-
-// Negates a signed key in place; false for every other kind, which unary
-// minus does not apply to.
-bool negate(ParsedKey& key) {
-  switch (key.kind()) {
-    case KeyKind::I8:
-      negate_as<KeyKind::I8, std::uint8_t>(key);
-      return true;
-    case KeyKind::I16:
-      negate_as<KeyKind::I16, std::uint16_t>(key);
-      return true;
-    case KeyKind::I32:
-      negate_as<KeyKind::I32, std::uint32_t>(key);
-      return true;
-    case KeyKind::I64:
-      negate_as<KeyKind::I64, std::uint64_t>(key);
-      return true;
-    case KeyKind::I128:
-      negate_as<KeyKind::I128, Uint128>(key);
-      return true;
-    case KeyKind::Isize:
-      negate_as<KeyKind::Isize, std::uint64_t>(key);
-      return true;
-    default:
-      return false;
-  }
-}
-
 const NodeId* only_child(const SyntaxTree& tree, const ExprNode& node) {
   const auto children = tree.children_of(node);
   return children.size() == 1 ? children.data() : nullptr;
@@ -164,8 +94,7 @@ std::optional<ParsedKey> literal_value(const TokenStream& stream, const ExprNode
     case LiteralKind::String:
       return ParsedKey::make<KeyKind::String>(std::move(literal.value));
     case LiteralKind::ByteString:
-      return ParsedKey::make<KeyKind::Bytes>(
-          std::vector<std::uint8_t>(literal.value.begin(), literal.value.end()));
+      return ParsedKey::make<KeyKind::Bytes>(std::move(literal.value));
     case LiteralKind::Byte:
       return ParsedKey::make<KeyKind::U8>(static_cast<std::uint8_t>(literal.code_point));
     case LiteralKind::Char:
@@ -173,7 +102,7 @@ std::optional<ParsedKey> literal_value(const TokenStream& stream, const ExprNode
     case LiteralKind::Integer: {
       const IntegerSuffix* suffix = find_suffix(literal.suffix);
       if (suffix == nullptr) return std::nullopt;
-      return integer_key(suffix->kind, parse_unsigned(literal, *suffix, node.literal));
+      return ParsedKey::from_bits(suffix->kind, parse_unsigned(literal, *suffix, node.literal));
     }
     default:
       return std::nullopt;
@@ -185,7 +114,7 @@ std::optional<ParsedKey> literal_value(const TokenStream& stream, const ExprNode
 // simply not a key while `[300, x]` stops at 300.
 std::optional<ParsedKey> array_value(const TokenStream& stream, const SyntaxTree& tree,
                                      const ExprNode& node) {
-  std::vector<std::uint8_t> bytes;
+  std::string bytes;
   bytes.reserve(node.children_size);
   for (const NodeId child : tree.children_of(node)) {
     const ExprNode& element = tree.node(child);
@@ -197,8 +126,7 @@ std::optional<ParsedKey> array_value(const TokenStream& stream, const SyntaxTree
         (!literal.suffix.empty() && literal.suffix != "u8")) {
       return std::nullopt;
     }
-    bytes.push_back(
-        static_cast<std::uint8_t>(parse_unsigned(literal, kByteElement, element.literal)));
+    bytes.push_back(static_cast<char>(parse_unsigned(literal, kByteElement, element.literal)));
   }
   return ParsedKey::make<KeyKind::Bytes>(std::move(bytes));
 }
@@ -217,10 +145,9 @@ std::optional<ParsedKey> deref_value(const TokenStream& stream, const SyntaxTree
   if (target.kind != ExprKind::Literal) return std::nullopt;
   const Token& token = stream.tokens[target.literal];
   if (token.kind != TokenKind::Literal) return std::nullopt;
-  const LiteralValue literal = decode_literal(stream.text_of(token));
+  LiteralValue literal = decode_literal(stream.text_of(token));
   if (literal.kind != LiteralKind::ByteString || !literal.suffix.empty()) return std::nullopt;
-  return ParsedKey::make<KeyKind::Bytes>(
-      std::vector<std::uint8_t>(literal.value.begin(), literal.value.end()));
+  return ParsedKey::make<KeyKind::Bytes>(std::move(literal.value));
 }
 
 }  // namespace
@@ -278,8 +205,8 @@ std::optional<ParsedKey> from_expr(const TokenStream& stream, const SyntaxTree& 
   // twice is the identity, so only the parity of the minus signs matters;
   // unary minus on any unsigned or non-integer key has no value.
   ParsedKey negated = *std::move(value);
-  if (!negate(negated)) return std::nullopt;
-  if (negations % 2 == 0) negate(negated);
+  if (!negated.negate()) return std::nullopt;
+  if (negations % 2 == 0) (void)negated.negate();
   return negated;
 }
 

@@ -151,7 +151,7 @@ Result<Key> parse_key(Parser& parser, const TokenStream& stream, SyntaxTree& tre
     return Error{std::string(messages::kUnsupportedKey), tree_span(stream, range.first),
                  tree_span(stream, range.last)};
   }
-  if (match == KeyMatch::IgnoreAsciiCase && !fold_ascii_case(*parsed)) {
+  if (match == KeyMatch::IgnoreAsciiCase && !parsed->fold_ascii_case()) {
     return Error{std::string(messages::kUncasedKeyKind), tree_span(stream, range.first),
                  tree_span(stream, range.last)};
   }

@@ -371,7 +371,7 @@ TEST(Abi, SplicesMustNameWholeTopLevelTreesOnce) {
       EXPECT_THROW((void)internal::output_to_abi(output, lexed.stream), Stop);
       continue;
     }
-    EXPECT_EQ(dump_storage(*internal::output_to_abi(output, lexed.stream)), c.trees);
+    EXPECT_EQ(dump_storage(internal::output_to_abi(output, lexed.stream)), c.trees);
   }
 }
 
@@ -454,7 +454,7 @@ TEST(Abi, OnlyGroupsThatReadBackExactlyGoOutAsText) {
     const std::uint32_t open = output.open_group(c.delimiter, c.span);
     c.contents(output);
     output.close_group(open);
-    EXPECT_EQ(dump_storage(*internal::output_to_abi(output, lexed.stream)), c.expected);
+    EXPECT_EQ(dump_storage(internal::output_to_abi(output, lexed.stream)), c.expected);
   }
 }
 

@@ -23,24 +23,21 @@ inline void PrintTo(const ParsedKey& key, std::ostream* out) {
   static constexpr std::array<std::string_view, 16> kNames = {
       "String", "Bytes", "Char", "I8",  "I16", "I32",  "I64",   "I128",
       "Isize",  "U8",    "U16",  "U32", "U64", "U128", "Usize", "Bool"};
-  *out << kNames[key.payload.index()] << '(';
-  std::visit(
-      [out](const auto& value) {
-        using T = std::decay_t<decltype(value)>;
-        if constexpr (std::is_same_v<T, std::string>) {
-          *out << '"' << value << '"';
-        } else if constexpr (std::is_same_v<T, std::vector<std::uint8_t>>) {
-          for (std::size_t i = 0; i < value.size(); ++i) *out << (i ? " " : "") << int{value[i]};
-        } else if constexpr (std::is_same_v<T, Int128> || std::is_same_v<T, Uint128>) {
-          // Two halves are enough to tell values apart in a failure message.
-          const auto bits = static_cast<Uint128>(value);
-          *out << "0x" << std::hex << static_cast<std::uint64_t>(bits >> 64U) << '_'
-               << static_cast<std::uint64_t>(bits) << std::dec;
-        } else {
-          *out << static_cast<std::int64_t>(value);
-        }
-      },
-      key.payload);
+  *out << kNames[static_cast<std::size_t>(key.kind())] << '(';
+  const std::string_view bytes = key.bytes();
+  if (key.kind() == KeyKind::String) {
+    *out << '"' << bytes << '"';
+  } else if (key.kind() == KeyKind::Bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      *out << (i ? " " : "") << int{static_cast<std::uint8_t>(bytes[i])};
+    }
+  } else {
+    // The value's bits in hex: enough to tell values apart in a failure
+    // message.
+    const Uint128 bits = key.bits();
+    *out << "0x" << std::hex << static_cast<std::uint64_t>(bits >> 64U) << '_'
+         << static_cast<std::uint64_t>(bits) << std::dec;
+  }
   *out << ')';
 }
 

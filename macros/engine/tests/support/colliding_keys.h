@@ -37,16 +37,16 @@ constexpr std::uint64_t unmix(std::uint64_t x) {
   return unshift(x, 30);
 }
 
-// The table's hash of a `u64` key: the mix of its payload, then of that
-// xor the variant's index.
-constexpr std::uint64_t kU64Variant = 12;
+// The table's hash of a `u64` key: the mix of its 8 bytes as one word, then
+// of that xor its length and kind (8 << 8 | the kind's number, 12).
+constexpr std::uint64_t kU64LengthAndKind = std::uint64_t{8} << 8U | 12U;
 
 }  // namespace colliding_detail
 
 // The `u64` key whose table hash is `hash`.
 constexpr std::uint64_t u64_key_with_hash(std::uint64_t hash) {
   using namespace colliding_detail;
-  return unmix(unmix(hash) ^ kU64Variant);
+  return unmix(unmix(hash) ^ kU64LengthAndKind);
 }
 
 // `count` keys `Nu64`, separated by `separator`, that all start probing at

@@ -15,8 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -142,7 +140,7 @@ class FunctionRef<R(Args...)> {
  public:
   template <class F>
   explicit FunctionRef(F& function) noexcept
-      : object_(const_cast<void*>(static_cast<const void*>(std::addressof(function)))),
+      : object_(const_cast<void*>(static_cast<const void*>(&function))),
         call_([](void* object, Args... args) -> R {
           return (*static_cast<F*>(object))(std::forward<Args>(args)...);
         }) {}
@@ -198,7 +196,8 @@ HashState generate_hash_with_hash_fn(std::span<const Entry> entries, HashFn&& ha
   } else {
     static_assert(std::equality_comparable<Entry>,
                   "entries without a hash input need a same-input predicate");
-    return generate_hash_with_hash_fn(entries, hash_fn, std::equal_to<>{});
+    const auto equal = [](const Entry& a, const Entry& b) { return a == b; };
+    return generate_hash_with_hash_fn(entries, hash_fn, equal);
   }
 }
 
