@@ -46,24 +46,20 @@ constexpr auto key_scalar_value() {
     return std::int16_t{};
   } else if constexpr (K == KeyKind::I32) {
     return std::int32_t{};
-  } else if constexpr (K == KeyKind::I64) {
+  } else if constexpr (K == KeyKind::I64 || K == KeyKind::Isize) {
     return std::int64_t{};
   } else if constexpr (K == KeyKind::I128) {
     return Int128{};
-  } else if constexpr (K == KeyKind::Isize) {
-    return std::int64_t{};
   } else if constexpr (K == KeyKind::U8) {
     return std::uint8_t{};
   } else if constexpr (K == KeyKind::U16) {
     return std::uint16_t{};
   } else if constexpr (K == KeyKind::U32) {
     return std::uint32_t{};
-  } else if constexpr (K == KeyKind::U64) {
+  } else if constexpr (K == KeyKind::U64 || K == KeyKind::Usize) {
     return std::uint64_t{};
   } else if constexpr (K == KeyKind::U128) {
     return Uint128{};
-  } else if constexpr (K == KeyKind::Usize) {
-    return std::uint64_t{};
   } else if constexpr (K == KeyKind::Bool) {
     return bool{};
   }
