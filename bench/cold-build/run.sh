@@ -9,7 +9,8 @@
 #              `key => value, ...` with syn and emits a `match` with quote
 # fetches every dependency once, then builds each crate from a fresh target
 # folder in turns (the order alternates between rounds), pinned to two cores
-# (taskset -c 0,1, cargo -j2), in the dev and the release profile, and reports
+# (taskset -c 0,1, cargo -j2), in the dev and the release profile, without
+# incremental compilation (as registry dependencies are built), and reports
 # the median and the fastest wall time of each and their ratio.
 #
 # Environment: RUNS (rounds, default 5), WORK, CXX (passed to cc, as a user
@@ -28,6 +29,11 @@ manifest() { # name, extra lines...
   printf '%s\n' "$@"
   # Each crate is its own workspace, built as a user's crate would be.
   printf '\n[workspace]\n'
+  # zuk and syn_map come by path here, and cargo builds path dependencies
+  # incrementally in the dev profile; from a registry, as users get them,
+  # nothing is built incrementally. Incremental builds are off for every
+  # crate alike, so each side is built as a registry dependency would be.
+  printf '\n[profile.dev]\nincremental = false\n'
 }
 manifest with_zuk '[dependencies]' "zuk = { path = \"$repo/zuk\" }" >"$work/with_zuk/Cargo.toml"
 manifest with_syn '[dependencies]' 'syn_map = { path = "../syn_map" }' >"$work/with_syn/Cargo.toml"
