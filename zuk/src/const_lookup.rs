@@ -69,6 +69,7 @@ macro_rules! const_lookups {
     )*) => {$(
         impl<V: 'static, $($generic)*> $map<$key, V> {
             /// The slot of `key`'s entry, if the map has one.
+            #[inline]
             const fn slot_const(&self, $q: $query) -> Option<usize> {
                 let $hash_key = self.key;
                 let entries: &'static [($key, V)] = self.entries;
@@ -83,6 +84,7 @@ macro_rules! const_lookups {
 
             #[doc = concat!("[`get`](", stringify!($map), "::get) as a `const fn`; see")]
             /// [Lookups in `const` context](crate#lookups-in-const-context).
+            #[inline]
             pub const fn get_const(&self, key: $query) -> Option<&'static V> {
                 let entries: &'static [($key, V)] = self.entries;
                 match self.slot_const(key) {
@@ -92,6 +94,7 @@ macro_rules! const_lookups {
             }
 
             #[doc = concat!("[`get_entry`](", stringify!($map), "::get_entry) as a `const fn`.")]
+            #[inline]
             pub const fn get_entry_const(&self, key: $query) -> Option<(&'static $key, &'static V)> {
                 let entries: &'static [($key, V)] = self.entries;
                 match self.slot_const(key) {
@@ -101,6 +104,7 @@ macro_rules! const_lookups {
             }
 
             #[doc = concat!("[`contains_key`](", stringify!($map), "::contains_key) as a `const fn`.")]
+            #[inline]
             pub const fn contains_key_const(&self, key: $query) -> bool {
                 self.slot_const(key).is_some()
             }
@@ -108,6 +112,7 @@ macro_rules! const_lookups {
 
         impl<$($generic)*> $set<$key> {
             #[doc = concat!("[`get`](", stringify!($set), "::get) as a `const fn`.")]
+            #[inline]
             pub const fn get_const(&self, key: $query) -> Option<&'static $key> {
                 match self.map.get_entry_const(key) {
                     Some((stored, _)) => Some(stored),
@@ -117,6 +122,7 @@ macro_rules! const_lookups {
 
             #[doc = concat!("[`contains`](", stringify!($set), "::contains) as a `const fn`; see")]
             /// [Lookups in `const` context](crate#lookups-in-const-context).
+            #[inline]
             pub const fn contains_const(&self, key: $query) -> bool {
                 self.map.contains_key_const(key)
             }
@@ -124,6 +130,7 @@ macro_rules! const_lookups {
 
         impl<V: 'static, $($generic)*> $ordered_map<$key, V> {
             #[doc = concat!("[`get_index_of`](", stringify!($ordered_map), "::get_index_of) as a `const fn`.")]
+            #[inline]
             pub const fn get_index_of_const(&self, $q: $query) -> Option<usize> {
                 let $hash_key = self.key;
                 let entries: &'static [($key, V)] = self.entries;
@@ -140,6 +147,7 @@ macro_rules! const_lookups {
             }
 
             #[doc = concat!("[`get`](", stringify!($ordered_map), "::get) as a `const fn`.")]
+            #[inline]
             pub const fn get_const(&self, key: $query) -> Option<&'static V> {
                 match self.get_entry_const(key) {
                     Some((_, value)) => Some(value),
@@ -148,6 +156,7 @@ macro_rules! const_lookups {
             }
 
             #[doc = concat!("[`get_entry`](", stringify!($ordered_map), "::get_entry) as a `const fn`.")]
+            #[inline]
             pub const fn get_entry_const(&self, key: $query) -> Option<(&'static $key, &'static V)> {
                 match self.get_index_of_const(key) {
                     Some(position) => self.get_index(position),
@@ -156,6 +165,7 @@ macro_rules! const_lookups {
             }
 
             #[doc = concat!("[`contains_key`](", stringify!($ordered_map), "::contains_key) as a `const fn`.")]
+            #[inline]
             pub const fn contains_key_const(&self, key: $query) -> bool {
                 self.get_index_of_const(key).is_some()
             }
@@ -163,6 +173,7 @@ macro_rules! const_lookups {
 
         impl<$($generic)*> $ordered_set<$key> {
             #[doc = concat!("[`get`](", stringify!($ordered_set), "::get) as a `const fn`.")]
+            #[inline]
             pub const fn get_const(&self, key: $query) -> Option<&'static $key> {
                 match self.map.get_entry_const(key) {
                     Some((stored, _)) => Some(stored),
@@ -171,11 +182,13 @@ macro_rules! const_lookups {
             }
 
             #[doc = concat!("[`get_index_of`](", stringify!($ordered_set), "::get_index_of) as a `const fn`.")]
+            #[inline]
             pub const fn get_index_of_const(&self, key: $query) -> Option<usize> {
                 self.map.get_index_of_const(key)
             }
 
             #[doc = concat!("[`contains`](", stringify!($ordered_set), "::contains) as a `const fn`.")]
+            #[inline]
             pub const fn contains_const(&self, key: $query) -> bool {
                 self.map.get_index_of_const(key).is_some()
             }
