@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <istream>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -146,6 +149,14 @@ std::optional<std::string> read_file(const std::string& path, int& problem) {
     return std::nullopt;
   }
   std::string text;
+  // A regular file's size is known before it is read: one allocation of
+  // that size, instead of a string that doubles as it grows (which copies a
+  // big input, and touches its memory, about twice over).
+  std::error_code unknown;
+  if (std::filesystem::is_regular_file(path, unknown)) {
+    const std::uintmax_t expected = std::filesystem::file_size(path, unknown);
+    if (!unknown && expected < text.max_size()) text.reserve(expected);
+  }
   std::array<char, 1 << 16> buffer{};
   std::size_t size = 0;
   while ((size = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
