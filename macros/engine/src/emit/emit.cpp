@@ -92,12 +92,12 @@ void push_entry_tuple(OutputSink& out, const EntryTokens& tuple) {
   out.open(Delimiter::Parenthesis, kCallSite);
   out.splice(tuple.key);
   push_comma(out);
-  if (tuple.unit) {
+  if (tuple.value.is_unit()) {
     // A set's unit value has no input tokens: `()` made at the call site.
     out.open(Delimiter::Parenthesis, kCallSite);
     out.close();
   } else {
-    out.splice(tuple.value);
+    out.splice(*tuple.value.tokens());
   }
   out.close();
 }
@@ -119,7 +119,7 @@ void push_entries(OutputSink& out, std::span<const EntryTokens> tuples, Position
     if (i + kAnnounceDistance < tuples.size()) {
       const EntryTokens& ahead = tuples[position_of(i + kAnnounceDistance)];
       out.upcoming(ahead.key);
-      if (!ahead.unit) out.upcoming(ahead.value);
+      if (!ahead.value.is_unit()) out.upcoming(*ahead.value.tokens());
     }
     push_entry_tuple(out, tuples[position_of(i)]);
   }
@@ -198,8 +198,7 @@ std::vector<EntryTokens> entry_tokens(std::span<const Entry> entries) {
   std::vector<EntryTokens> tokens;
   tokens.reserve(entries.size());
   for (const Entry& entry : entries) {
-    const auto* value = std::get_if<TokenRange>(&entry.value);
-    tokens.push_back(EntryTokens{entry.key.expr, value ? *value : TokenRange{}, value == nullptr});
+    tokens.push_back(EntryTokens{entry.key.expr, entry.value});
   }
   return tokens;
 }

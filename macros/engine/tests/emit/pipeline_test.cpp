@@ -350,7 +350,7 @@ TEST(Pipeline, EmittedTablesLeadEveryKeyToItsEntry) {
     for (std::size_t p = 0; p < n; ++p) {
       const Entry& entry = entries[p];
       const std::string tuple = "( «" + dump_input(input, entry.key.expr) + "» , «" +
-                                dump_input(input, std::get<TokenRange>(entry.value)) + "» )";
+                                dump_input(input, *entry.value.tokens()) + "» )";
       const Hashes h = hash(entry, map.key);
       const auto [d1, d2] = map.disps[h.g % map.disps.size()];
       const std::size_t slot = displace(h.f1, h.f2, d1, d2) % n;

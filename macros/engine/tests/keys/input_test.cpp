@@ -46,7 +46,7 @@ struct WrittenEntry {
 std::vector<WrittenEntry> written(const Lexed& lexed, const std::vector<Entry>& entries) {
   std::vector<WrittenEntry> out;
   for (const Entry& entry : entries) {
-    const auto* range = std::get_if<TokenRange>(&entry.value);
+    const TokenRange* range = entry.value.tokens();
     out.push_back(
         {covered(lexed, entry.key.expr), range != nullptr ? covered(lexed, *range) : "()"});
   }
@@ -86,8 +86,7 @@ TEST(Input, SetKeysGetTheUnitValue) {
       {R"("a")", "()"}, {R"(b"a")", "()"}, {"'a'", "()"},  {"1u8", "()"},   {"1u16", "()"},
       {"1i8", "()"},    {"true", "()"},    {"1i64", "()"}, {"1isize", "()"}};
   EXPECT_EQ(written(lexed, set->entries), expected);
-  for (const Entry& entry : set->entries)
-    EXPECT_TRUE(std::holds_alternative<UnitExpr>(entry.value));
+  for (const Entry& entry : set->entries) EXPECT_TRUE(entry.value.is_unit());
   EXPECT_EQ(set->entries[1].key.parsed,
             ParsedKey::make<KeyKind::Bytes>(std::vector<std::uint8_t>{0x61}));
   EXPECT_EQ(set->entries[8].key.parsed, ParsedKey::make<KeyKind::Isize>(1));

@@ -28,8 +28,7 @@ namespace zuk {
 // written.
 struct EntryTokens {
   TokenRange key;
-  TokenRange value;
-  bool unit = false;
+  ValueExpr value;
 };
 
 // The tokens of each entry, in the same order.

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <variant>
 #include <vector>
 
 #include "zuk/macros/parsed_key.h"
@@ -30,13 +29,35 @@ struct UnitExpr {
   friend bool operator==(const UnitExpr&, const UnitExpr&) = default;
 };
 
-// A value expression: input tokens as written, or the set's unit value.
-using ValueExpr = std::variant<TokenRange, UnitExpr>;
+// A value expression: input tokens as written, or the set's unit value,
+// which has none. 8 bytes, so that a big table's entries stay small: the
+// unit value is a range at a token index no stream has (a stream's size is
+// a 32-bit number).
+class ValueExpr {
+ public:
+  ValueExpr() = default;
+  // NOLINTNEXTLINE(google-explicit-constructor): a value is its tokens
+  constexpr ValueExpr(TokenRange tokens) : tokens_(tokens) {}
+  // NOLINTNEXTLINE(google-explicit-constructor): or the unit value
+  constexpr ValueExpr(UnitExpr /*unit*/) : tokens_{kUnit, kUnit} {}
+
+  [[nodiscard]] bool is_unit() const { return tokens_.first == kUnit; }
+  // The value's tokens; none for the unit value.
+  [[nodiscard]] const TokenRange* tokens() const { return is_unit() ? nullptr : &tokens_; }
+
+  friend bool operator==(const ValueExpr&, const ValueExpr&) = default;
+
+ private:
+  static constexpr std::uint32_t kUnit = 0xFFFFFFFF;
+  TokenRange tokens_;
+};
 
 struct Entry {
   Key key;
   ValueExpr value;
 };
+// A big table's input holds a million of these while its table is searched.
+static_assert(sizeof(Entry) <= 56);
 
 struct Map {
   std::vector<Entry> entries;
