@@ -194,7 +194,8 @@ void Lexer::lifetime_or_char() {
   if (end < src_.size()) {
     const char next = src_[end];
     // Past ASCII the identifier may go on (or hold an emoji); before `#`,
-    // `"` or `'` it is an unknown prefix.
+    // `"` or `'` it is a literal's prefix, a raw identifier's `r` or an
+    // unknown prefix.
     if (static_cast<unsigned char>(next) >= 0x80 || next == '#' || next == '"' || next == '\'') {
       return 0;
     }
@@ -278,7 +279,9 @@ void Lexer::run() {
     if (is_punct_char(c)) {
       if (c != '/' || !starts_comment(pos)) end = plain_punct(pos);
     } else if (has_class(c, kIdStart)) {
-      if (!may_be_prefixed(pos)) end = ascii_identifier(pos);
+      // Also the prefixes of literals and raw identifiers (`b"`, `r#`),
+      // which `ascii_identifier` leaves to `prefixed`.
+      end = ascii_identifier(pos);
     } else if (c >= '0' && c <= '9') {
       end = plain_number(pos);
     } else if (c == '"') {

@@ -103,16 +103,6 @@ class Lexer {
     return src_[pos] == '/' && pos + 1 < src_.size() &&
            (src_[pos + 1] == '/' || src_[pos + 1] == '*');
   }
-  // Whether the letter at `pos` may start a prefixed literal (`b"`, `r#"`,
-  // `c"`, `br"`, ...) or a raw identifier: only `r`, `b` and `c` followed by
-  // one of a few characters can.
-  [[nodiscard]] bool may_be_prefixed(std::size_t pos) const {
-    const char c = src_[pos];
-    if (c != 'r' && c != 'b' && c != 'c') return false;
-    if (pos + 1 == src_.size()) return false;
-    const char next = src_[pos + 1];
-    return next == '#' || next == '"' || next == '\'' || next == 'r';
-  }
   [[nodiscard]] std::size_t eat_identifier_rest(std::size_t pos) const;
   // Inline because nearly every literal asks and nearly none has a suffix.
   [[nodiscard]] std::size_t eat_suffix(std::size_t pos) const {
