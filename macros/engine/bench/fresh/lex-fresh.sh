@@ -50,7 +50,8 @@ for binary in "$@"; do
     figures+=("$(awk -v b="$binary" -v c=$column '$1 == b { print $c }' "$work/runs" | median)")
   done
   printf '%-10s %9s %9s %9s %9s %9.1f %9s\n' "$label" "${figures[0]}" "${figures[1]}" \
-    "${figures[2]}" "${figures[3]}" "$(echo "${figures[4]} / 1024" | bc -l)" "${figures[5]}"
+    "${figures[2]}" "${figures[3]}" "$(awk -v kb="${figures[4]}" 'BEGIN { print kb / 1024 }')" \
+    "${figures[5]}"
   label=B
 done
 echo "$rounds rounds, $entries entries; A = $1${2:+, B = $2}"
