@@ -18,9 +18,6 @@
 #if __has_include(<pthread.h>)
 #include <pthread.h>
 #endif
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "command.h"
 #include "printer.h"
@@ -722,14 +719,5 @@ int run_on_large_stack(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#if defined(__GLIBC__)
-  // A big table's stages each take tens of megabytes and let them go (the
-  // entry list, the duplicate check's table, the search's buffers). Above
-  // this size glibc maps every block on its own and unmaps it when freed,
-  // so memory a stage lets go is never held while the next one grows; left
-  // to itself, glibc raises the bound after the input's buffer grows and
-  // keeps such blocks in its heap.
-  static_cast<void>(mallopt(M_MMAP_THRESHOLD, 1 << 20));
-#endif
   return run_on_large_stack(argc, argv);
 }
