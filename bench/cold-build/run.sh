@@ -139,9 +139,11 @@ for profile in $profiles; do
   done
   zuk_median=$(median "${zuk_times[@]}")
   syn_median=$(median "${syn_times[@]}")
-  printf '%-8s with_zuk median %6.2f s fastest %6.2f s | with_syn median %6.2f s fastest %6.2f s | ratio %.2f (%s rounds)\n' \
-    "$profile" "$zuk_median" "$(fastest "${zuk_times[@]}")" "$syn_median" "$(fastest "${syn_times[@]}")" \
-    "$(echo "$zuk_median / $syn_median" | bc -l)" "$runs"
+  zuk_fastest=$(fastest "${zuk_times[@]}")
+  syn_fastest=$(fastest "${syn_times[@]}")
+  printf '%-8s with_zuk median %6.2f s fastest %6.2f s | with_syn median %6.2f s fastest %6.2f s | ratio of medians %.2f, of fastest %.2f (%s rounds)\n' \
+    "$profile" "$zuk_median" "$zuk_fastest" "$syn_median" "$syn_fastest" \
+    "$(echo "$zuk_median / $syn_median" | bc -l)" "$(echo "$zuk_fastest / $syn_fastest" | bc -l)" "$runs"
   if grep -q warning "$work"/with_zuk."$profile".stderr; then
     echo "warnings in the zuk build ($work/with_zuk.$profile.stderr)"
   fi
