@@ -19,8 +19,8 @@ use std::process::Command;
 /// The unity groups, each a list of source folders below this crate. They are
 /// sized to take about the same time to compile.
 const GROUPS: [&[&str]; 2] = [
-    &["engine/src/parse", "generator/src"],
-    &["engine/src/lex", "engine/src/keys", "engine/src/emit"],
+    &["engine/src/lex", "engine/src/parse", "generator/src"],
+    &["engine/src/keys", "engine/src/emit"],
 ];
 
 /// Sources that only the engine's tools and tests need: in the plug-in the
