@@ -316,11 +316,15 @@ int expand_group(MacroKind kind, const Lexed& lexed, std::uint32_t open, const S
 }
 
 int expand_argument_text(MacroKind kind, Source source, Printout& print) {
-  const std::optional<Lexed> lexed = lex_source(source, print);
+  std::optional<Lexed> lexed = lex_source(source, print);
   if (!lexed) return kInputError;
-  const std::uint32_t end_of_input = end_of_text(lexed->source_map.source());
+  std::uint32_t end_of_input = end_of_text(lexed->source_map.source());
   if (const std::optional<std::uint32_t> open = pasted_group(lexed->stream, kind)) {
-    return expand_group(kind, *lexed, *open, source, "", print);
+    // The group's inside is the argument text, and its input ends where the
+    // group closes. Cut in place: a pasted table is not held twice.
+    const Token& close = lexed->stream.tokens[lexed->stream.tokens[*open].partner];
+    end_of_input = lexed->source_map.range(close.span).begin;
+    keep_arguments(lexed->stream, *open);
   }
   return expand_and_report(kind, lexed->stream, source, lexed->source_map, end_of_input, "", print);
 }

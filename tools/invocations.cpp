@@ -177,4 +177,13 @@ TokenStream argument_tokens(const TokenStream& file, std::uint32_t open) {
   return arguments;
 }
 
+void keep_arguments(TokenStream& stream, std::uint32_t open) {
+  const std::uint32_t close = stream.tokens[open].partner;
+  stream.tokens.erase(stream.tokens.begin() + close, stream.tokens.end());
+  stream.tokens.erase(stream.tokens.begin(), stream.tokens.begin() + open + 1);
+  for (Token& token : stream.tokens) {
+    if (token.kind == TokenKind::Open || token.kind == TokenKind::Close) token.partner -= open + 1;
+  }
+}
+
 }  // namespace zuk::tool

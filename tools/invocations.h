@@ -35,4 +35,9 @@ struct Invocation {
 // own: what the compiler hands the macro. Spans are those of `file`.
 [[nodiscard]] TokenStream argument_tokens(const TokenStream& file, std::uint32_t open);
 
+// The same tokens, in place: `stream` is cut to what stands inside the group
+// that opens at `open`, and its groups' partner indices shifted to match. No
+// second copy of the tokens, for text that holds one invocation alone.
+void keep_arguments(TokenStream& stream, std::uint32_t open);
+
 }  // namespace zuk::tool
