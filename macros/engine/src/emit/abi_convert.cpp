@@ -349,25 +349,9 @@ AbiStorage output_to_abi(const Output& output, const TokenStream& input) {
 Output round_trip(const TokenStream& input) {
   Output output;
   output.tokens.reserve(input.size());
-  for (const Token& token : input.tokens) {
-    switch (token.kind) {
-      case TokenKind::Ident:
-        output.push_ident(input.text_of(token), token.span);
-        output.tokens.back().raw = token.raw;
-        break;
-      case TokenKind::Punct:
-        output.push_punct(token.punct, token.spacing, token.span);
-        break;
-      case TokenKind::Literal:
-        output.push_literal(LiteralForm::Source, input.text_of(token), token.span);
-        break;
-      case TokenKind::Open:
-        output.open_group(token.delimiter, token.whole_span);
-        break;
-      case TokenKind::Close:
-        output.close_group(token.partner);
-        break;
-    }
+  if (input.size() != 0) {
+    OutputWriter writer(output);
+    write_input_trees(input, {0, input.size() - 1}, {}, writer);
   }
   return output;
 }

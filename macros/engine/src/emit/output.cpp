@@ -205,39 +205,41 @@ void GroupParenthesizer::splice(TokenRange range) {
   for (std::uint32_t tree = range.first; tree <= range.last; tree = next_tree(input_, tree)) {
     const std::uint32_t end = next_tree(input_, tree) - 1;
     if (any_in(tree, end)) {
-      write_tree(tree);
+      write_input_trees(input_, {tree, end}, groups_, next_);
     } else {
       next_.splice({tree, end});
     }
   }
 }
 
-void GroupParenthesizer::write_tree(std::uint32_t index) {
-  const Token& token = input_.tokens[index];
-  switch (token.kind) {
-    case TokenKind::Ident:
-      next_.ident(input_.text_of(token), token.span, token.raw);
-      return;
-    case TokenKind::Punct:
-      next_.punct(token.punct, token.spacing, token.span);
-      return;
-    case TokenKind::Literal:
-      next_.literal(LiteralForm::Source, input_.text_of(token), token.span);
-      return;
-    case TokenKind::Open: {
-      const bool marked = std::binary_search(groups_.begin(), groups_.end(), index);
-      next_.open(marked ? Delimiter::Parenthesis : token.delimiter, token.whole_span);
-      for (std::uint32_t inner = index + 1; inner < token.partner;
-           inner = next_tree(input_, inner)) {
-        write_tree(inner);
+void write_input_trees(const TokenStream& input, TokenRange trees,
+                       std::span<const std::uint32_t> as_parentheses, OutputSink& sink) {
+  std::uint32_t depth = 0;
+  for (std::uint32_t index = trees.first; index <= trees.last; ++index) {
+    const Token& token = input.tokens[index];
+    switch (token.kind) {
+      case TokenKind::Ident:
+        sink.ident(input.text_of(token), token.span, token.raw);
+        break;
+      case TokenKind::Punct:
+        sink.punct(token.punct, token.spacing, token.span);
+        break;
+      case TokenKind::Literal:
+        sink.literal(LiteralForm::Source, input.text_of(token), token.span);
+        break;
+      case TokenKind::Open: {
+        const bool marked = std::binary_search(as_parentheses.begin(), as_parentheses.end(), index);
+        sink.open(marked ? Delimiter::Parenthesis : token.delimiter, token.whole_span);
+        ++depth;
+        break;
       }
-      next_.close();
-      return;
+      case TokenKind::Close:
+        if (depth == 0) stop("internal error: a token tree starts with a closing delimiter");
+        sink.close();
+        --depth;
+        break;
     }
-    case TokenKind::Close:
-      break;
   }
-  stop("internal error: a token tree starts with a closing delimiter");
 }
 
 Output parenthesize_groups(Output output, const TokenStream& input,

@@ -159,6 +159,13 @@ void replay(const Output& output, OutputSink& sink, std::uint32_t from = 0);
   return token.kind == OutputKind::Open ? token.partner + 1 : index + 1;
 }
 
+// Writes the whole input trees at token indices [trees.first, trees.last] to
+// `sink` as tokens of its own, each with its input span (a group with its
+// whole span); the groups that open at an index among `as_parentheses`
+// (ascending) become parentheses.
+void write_input_trees(const TokenStream& input, TokenRange trees,
+                       std::span<const std::uint32_t> as_parentheses, OutputSink& sink);
+
 // `output` with every splice that holds one of `groups` (opening tokens of
 // invisible groups, ascending) written out as tokens of its own, the groups
 // as parentheses. Each written token keeps its input span, so hygiene and
@@ -194,7 +201,6 @@ class GroupParenthesizer final : public OutputSink {
  private:
   // Whether a marked group lies in the input tokens [first, last].
   [[nodiscard]] bool any_in(std::uint32_t first, std::uint32_t last) const;
-  void write_tree(std::uint32_t index);
 
   OutputSink& next_;
   const TokenStream& input_;
