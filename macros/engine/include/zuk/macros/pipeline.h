@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "zuk/macros/abi.h"
 #include "zuk/macros/diagnostic.h"
 #include "zuk/macros/output.h"
 #include "zuk/macros/syntax.h"
@@ -16,17 +17,17 @@
 
 namespace zuk {
 
-// The macros, numbered as the C ABI numbers them: the four table forms, then
+// The macros, numbered by the C ABI's numbers: the four table forms, then
 // the same four forms with keys that ignore ASCII case.
 enum class MacroKind : std::uint8_t {
-  Map = 0,
-  Set = 1,
-  OrderedMap = 2,
-  OrderedSet = 3,
-  UncasedMap = 4,
-  UncasedSet = 5,
-  UncasedOrderedMap = 6,
-  UncasedOrderedSet = 7,
+  Map = ZUK_MACRO_MAP,
+  Set = ZUK_MACRO_SET,
+  OrderedMap = ZUK_MACRO_ORDERED_MAP,
+  OrderedSet = ZUK_MACRO_ORDERED_SET,
+  UncasedMap = ZUK_MACRO_UNCASED_MAP,
+  UncasedSet = ZUK_MACRO_UNCASED_SET,
+  UncasedOrderedMap = ZUK_MACRO_UNCASED_ORDERED_MAP,
+  UncasedOrderedSet = ZUK_MACRO_UNCASED_ORDERED_SET,
 };
 
 // The macro's name as a program writes it (`zuk_map`, ...), and back.
