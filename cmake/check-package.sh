@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The packages as a registry would ship them: `cargo package --workspace`,
-# then a user's crate that depends on the unpacked packages alone, built cold
-# and run, once with g++ and once with clang++. That build compiles every
-# package from its own tarball's files. It must print no warning: a warning
-# from a dependency reads to its user as "something is broken".
+# The packages as a registry would ship them: `cargo package` of every
+# published workspace member, then a user's crate that depends on the
+# unpacked packages alone, built cold and run, once with g++ and once with
+# clang++. That build compiles every package from its own tarball's files. It
+# must print no warning: a warning from a dependency reads to its user as
+# "something is broken". Last, the same crate is built with compilers that
+# cannot build the engine, which must stop with a short message.
 #
 # cargo's own verification step is left out (--no-verify) because it unpacks
 # the packages into cargo's shared source cache, keyed by name and version
@@ -20,11 +22,27 @@ compilers=("$@")
 
 export CARGO_TARGET_DIR="$work/target"
 rm -rf "$work/unpacked" "$work/user" "$CARGO_TARGET_DIR/package"
-(cd "$root" && cargo package --workspace --locked --allow-dirty --no-verify --quiet)
+# Only what is published: every workspace member whose manifest does not say
+# `publish = false` (the test crate does).
+packages=()
+for manifest in $(cd "$root" && cargo metadata --no-deps --format-version 1 --locked |
+  grep -o '"manifest_path":"[^"]*"' | cut -d'"' -f4); do
+  grep -q '^publish = false' "$manifest" && continue
+  packages+=(-p "$(sed -n 's/^name = "\(.*\)"$/\1/p' "$manifest" | head -n 1)")
+done
+(cd "$root" && cargo package "${packages[@]}" --locked --allow-dirty --no-verify --quiet)
 
 mkdir -p "$work/unpacked"
 for crate in "$CARGO_TARGET_DIR"/package/*.crate; do
   tar -xzf "$crate" -C "$work/unpacked"
+done
+# Each package says what it is on its registry page.
+for manifest in "$work"/unpacked/*/Cargo.toml; do
+  for key in description readme keywords categories rust-version; do
+    grep -q "^$key = " "$manifest" || { echo "check-package: $manifest has no $key"; exit 1; }
+  done
+  readme=$(sed -n 's/^readme = "\(.*\)"$/\1/p' "$manifest")
+  [[ -f $(dirname "$manifest")/$readme ]] || { echo "check-package: $manifest: no file $readme"; exit 1; }
 done
 unpacked() { find "$work/unpacked" -maxdepth 1 -name "$1-*" -type d | head -n 1; }
 
@@ -68,5 +86,35 @@ for cxx in "${compilers[@]}"; do
   fi
   grep -q '^packaged zuk: ok$' "$work/run-$name.out" || { echo "check-package: unexpected output"; status=1; }
   echo "check-package: CXX=$cxx: built, ran, no warnings"
+done
+# Without a usable C++ compiler the build stops with a few lines that say
+# what is missing and what works: a program that does not exist, and a
+# stand-in that is a g++ claiming to be GCC 11.
+stand_in="$work/g++-11"
+printf '#!/bin/sh\nexec g++ -U__GNUC__ -D__GNUC__=11 "$@"\n' >"$stand_in"
+chmod +x "$stand_in"
+for case in "/nonexistent:cannot be run" "$stand_in:is GCC 11, which is too old"; do
+  cxx=${case%%:*}
+  cause=${case#*:}
+  log="$work/build-unusable.log"
+  if (cd "$work/user" && CXX="$cxx" CARGO_TARGET_DIR="$work/target-unusable" cargo build >"$log" 2>&1); then
+    echo "check-package: the build with CXX=$cxx succeeded"
+    exit 1
+  fi
+  message=$(sed -n '/^error: failed to run custom build command/,$p' "$log")
+  lines=$(printf '%s\n' "$message" | wc -l)
+  for expected in "\`$cxx\` $cause" "g++ 12 or newer" "clang 14 or newer" "CXX"; do
+    if ! grep -qF -- "$expected" <<<"$message"; then
+      echo "check-package: with CXX=$cxx the build did not say \"$expected\":"
+      cat "$log"
+      exit 1
+    fi
+  done
+  if ((lines >= 15)); then
+    echo "check-package: with CXX=$cxx the build's error took $lines lines:"
+    cat "$log"
+    status=1
+  fi
+  echo "check-package: CXX=$cxx: stopped in $lines lines, naming what works"
 done
 exit $status

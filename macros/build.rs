@@ -14,7 +14,6 @@
 use std::fmt::Write as _;
 use std::fs;
 use std::path::{Path, PathBuf};
-use std::process::Command;
 
 /// The unity groups, each a list of source folders below this crate. They are
 /// sized to take about the same time to compile.
@@ -49,6 +48,27 @@ fn main() {
         manifest.join("engine/src"),
     ];
 
+    let mut base = cc::Build::new();
+    base.cpp(true)
+        .std("c++20")
+        .opt_level_str("g")
+        .debug(false)
+        .define("NDEBUG", None)
+        .includes(&include_dirs);
+    // Before anything else is printed: cargo shows a failed build script's
+    // whole output, and the reason should be all there is to read.
+    let compiler = match check_compiler(&base, &out_dir) {
+        Ok(compiler) => compiler,
+        Err(problem) => {
+            eprintln!("{}", problem.explain());
+            std::process::exit(1);
+        }
+    };
+    let gcc_major = match compiler {
+        Compiler::Gcc(major) => Some(major),
+        Compiler::Clang | Compiler::Unchecked => None,
+    };
+
     // A change anywhere below these folders (a source file added, a header
     // edited) rebuilds the engine; cargo watches a folder's whole tree.
     for dir in [
@@ -62,14 +82,6 @@ fn main() {
     println!("cargo:rerun-if-changed=cxx-flags.txt");
     println!("cargo:rerun-if-changed=build.rs");
 
-    let mut base = cc::Build::new();
-    base.cpp(true)
-        .std("c++20")
-        .opt_level_str("g")
-        .debug(false)
-        .define("NDEBUG", None)
-        .includes(&include_dirs);
-    let gcc_major = gcc_major_version(&base);
     let flags =
         fs::read_to_string(manifest.join("cxx-flags.txt")).expect("cxx-flags.txt is readable");
     for flag in compile_flags(&flags, gcc_major) {
@@ -184,22 +196,128 @@ fn compile_flags(list: &str, gcc_major: Option<u32>) -> Vec<&str> {
     flags
 }
 
-/// GCC's major version, or `None` when the compiler is not GCC (clang also
-/// calls itself GNU-like, but defines `__clang__`).
-fn gcc_major_version(build: &cc::Build) -> Option<u32> {
-    let compiler = build.get_compiler();
-    if !compiler.is_like_gnu() || compiler.is_like_clang() {
-        return None;
+/// The C++ compiler the engine is built with, as far as the check knows it.
+enum Compiler {
+    /// GCC, with its major version.
+    Gcc(u32),
+    /// Clang (Apple's too).
+    Clang,
+    /// MSVC and other compilers that do not take GCC's command line: not
+    /// probed, their own errors say what is wrong.
+    Unchecked,
+}
+
+/// The oldest releases whose C++20 support the engine is written for.
+const OLDEST_GCC: u32 = 12;
+const OLDEST_CLANG: u32 = 14;
+
+/// Why no usable compiler was found.
+enum CompilerProblem {
+    /// The compiler could not be started at all.
+    Missing { program: String, reason: String },
+    /// It ran, but refused to preprocess a C++20 file.
+    Refused { program: String, output: String },
+    /// It ran, and is older than the oldest that works.
+    TooOld {
+        program: String,
+        name: &'static str,
+        major: u32,
+    },
+}
+
+impl CompilerProblem {
+    /// A few lines: what is missing, what works, how to choose.
+    fn explain(&self) -> String {
+        let first = match self {
+            Self::Missing { program, reason } => format!(
+                "zuk_macros needs a C++20 compiler to build its engine, and `{program}` cannot be run: {reason}."
+            ),
+            Self::Refused { program, output } => format!(
+                "zuk_macros needs a C++20 compiler to build its engine, and `{program}` refused a C++20 file: {output}"
+            ),
+            Self::TooOld { program, name, major } => format!(
+                "zuk_macros needs a C++20 compiler to build its engine, and `{program}` is {name} {major}, which is too old."
+            ),
+        };
+        format!(
+            "{first}\n\
+             Compilers that work: g++ {OLDEST_GCC} or newer, clang {OLDEST_CLANG} or newer.\n\
+             Install one, or name it in CXX, as in `CXX=clang++-{OLDEST_CLANG} cargo build`."
+        )
     }
-    let output = Command::new(compiler.path())
-        .arg("-dumpversion")
+}
+
+/// Finds out whether the compiler `build` would use (the one `cc` picks:
+/// `CXX`, its per-target forms, or the platform's default) runs and is new
+/// enough, by preprocessing a file that names the compiler and its version,
+/// with the flags the engine is compiled with.
+fn check_compiler(build: &cc::Build, out_dir: &Path) -> Result<Compiler, CompilerProblem> {
+    let mut quiet = build.clone();
+    // `cc` describes every variable it reads and warns when the compiler
+    // fails to run; the problem is told below, in a few lines.
+    quiet
+        .cargo_metadata(false)
+        .cargo_warnings(false)
+        .cargo_debug(false);
+    let tool = quiet
+        .try_get_compiler()
+        .map_err(|error| CompilerProblem::Missing {
+            program: "the C++ compiler".to_owned(),
+            reason: error.to_string(),
+        })?;
+    if tool.is_like_msvc() {
+        return Ok(Compiler::Unchecked);
+    }
+    let program = tool.path().display().to_string();
+    let probe = out_dir.join("compiler-probe.cpp");
+    fs::write(
+        &probe,
+        "#if defined(__clang__)\nzuk_compiler clang __clang_major__\n\
+         #elif defined(__GNUC__)\nzuk_compiler gcc __GNUC__\n\
+         #else\nzuk_compiler other 0\n#endif\n",
+    )
+    .expect("OUT_DIR is writable");
+    let output = tool
+        .to_command()
+        .args(["-E", "-P"])
+        .arg(&probe)
         .output()
-        .ok()?;
-    String::from_utf8(output.stdout)
-        .ok()?
-        .trim()
-        .split('.')
-        .next()?
-        .parse()
-        .ok()
+        .map_err(|error| CompilerProblem::Missing {
+            program: program.clone(),
+            reason: error.to_string(),
+        })?;
+    if !output.status.success() {
+        let stderr = String::from_utf8_lossy(&output.stderr);
+        let first = stderr
+            .lines()
+            .find(|line| !line.trim().is_empty())
+            .unwrap_or("no message");
+        return Err(CompilerProblem::Refused {
+            program,
+            output: first.trim().to_owned(),
+        });
+    }
+    let stdout = String::from_utf8_lossy(&output.stdout);
+    let mut words = stdout
+        .lines()
+        .find_map(|line| line.trim().strip_prefix("zuk_compiler "))
+        .unwrap_or("other 0")
+        .split_whitespace();
+    let family = words.next().unwrap_or("other");
+    let major: u32 = words.next().and_then(|n| n.parse().ok()).unwrap_or(0);
+    let (name, oldest, compiler) = match family {
+        "gcc" => ("GCC", OLDEST_GCC, Compiler::Gcc(major)),
+        "clang" => ("clang", OLDEST_CLANG, Compiler::Clang),
+        // Another compiler that takes GCC's command line: its own errors
+        // tell whether it can build the engine.
+        _ => return Ok(Compiler::Unchecked),
+    };
+    if major < oldest {
+        return Err(CompilerProblem::TooOld {
+            program,
+            name,
+            major,
+        });
+    }
+    Ok(compiler)
 }
