@@ -315,17 +315,21 @@ bool Grammar::parse_macro_args() {
 bool Grammar::parse_jump(Restrictions r, std::uint32_t first, Expr& out) {
   const bool is_continue = c_.keyword("continue");
   const bool is_break = c_.keyword("break");
+  const bool is_become = c_.keyword("become");
   c_.bump(c_.keyword("do") ? 2 : 1);
   bool labeled = false;
   if ((is_break || is_continue) && c_.lifetime()) {
     c_.bump(2);
     labeled = true;
   }
-  if (is_break && labeled && c_.punct(':')) {
+  // `break 'a: loop {}` needs parentheses; `break 'a ::x` breaks with a
+  // global path.
+  if (is_break && labeled && c_.op() == ":") {
     return fail(std::string(messages::kLabeledLoopInBreak));
   }
-  const bool takes_value = !is_continue && can_begin_expr(c_) &&
-                           !(is_break && r.no_struct && c_.group(Delimiter::Brace));
+  // `become` always has its call; the others take a value if one can begin.
+  const bool takes_value = is_become || (!is_continue && can_begin_expr(c_) &&
+                                         !(is_break && r.no_struct && c_.group(Delimiter::Brace)));
   if (takes_value) {
     Expr value;
     if (!parse_expr(value)) return false;

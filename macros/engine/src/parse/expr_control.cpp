@@ -70,15 +70,17 @@ bool Grammar::parse_coroutine_block(std::size_t kind, std::uint32_t first, Expr&
 
 // `'a: loop {}`, `'a: while c {}`, `'a: for x in y {}`, `'a: { .. }`
 bool Grammar::parse_labeled(std::uint32_t first, Expr& out) {
+  // A raw label (`'r#static`) may use a keyword's name.
   const std::string_view name = c_.text(1);
-  if (name == "_" || name == "static") {
+  if (!c_.peek(1)->raw && (name == "_" || name == "static")) {
     return fail(std::string(messages::kLabelKeyword));
   }
   c_.bump(2);
   if (!c_.eat_op(":")) return fail(std::string(messages::kLabelWithoutColon));
   if (c_.keyword("loop")) return parse_loop(first, out);
   if (c_.keyword("while")) return parse_while(first, out);
-  if (c_.keyword("for") && !c_.punct('<', 1)) return parse_for(first, out);
+  // After a label `for` is always a loop: `'a: for <T>::C in x {}`.
+  if (c_.keyword("for")) return parse_for(first, out);
   if (!c_.group(Delimiter::Brace)) return fail(std::string(messages::kLabelTarget));
   if (!parse_block()) return false;
   out = Expr{add_other(first), Shape::BlockLike, false};
