@@ -133,8 +133,8 @@ Status check_duplicates(const TokenStream& stream, std::span<const Entry> entrie
   const std::optional<std::size_t> repeat = first_repeat(entries);
   if (!repeat) return Ok{};
   const TokenRange& expr = entries[*repeat].key.expr;
-  return Error{std::string(messages::kDuplicateKey), tree_span(stream, expr.first),
-               tree_span(stream, expr.last)};
+  return Error{std::string(messages::kDuplicateKey), error_start(stream, expr.first),
+               error_end(stream, expr.last)};
 }
 
 }  // namespace zuk

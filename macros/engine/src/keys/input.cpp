@@ -81,8 +81,8 @@ Result<std::vector<T>> parse_list(Parser& parser, const TokenStream& input,
     elements.push_back(std::move(element).value());
     if (parser.at_end()) break;
     if (!next_is_punct(parser, 0, ',')) {
-      const SpanId at = parser.span_of_next();
-      return Error{std::string(messages::kExpectedComma), at, at};
+      const ErrorSpans at = parser.error_spans_of_next();
+      return Error{std::string(messages::kExpectedComma), at.start, at.end};
     }
     parser.bump();
   }
@@ -148,12 +148,12 @@ Result<Key> parse_key(Parser& parser, const TokenStream& stream, SyntaxTree& tre
   tree.clear();
   if (suffixed) return *std::move(suffixed);
   if (!parsed) {
-    return Error{std::string(messages::kUnsupportedKey), tree_span(stream, range.first),
-                 tree_span(stream, range.last)};
+    return Error{std::string(messages::kUnsupportedKey), error_start(stream, range.first),
+                 error_end(stream, range.last)};
   }
   if (match == KeyMatch::IgnoreAsciiCase && !parsed->fold_ascii_case()) {
-    return Error{std::string(messages::kUncasedKeyKind), tree_span(stream, range.first),
-                 tree_span(stream, range.last)};
+    return Error{std::string(messages::kUncasedKeyKind), error_start(stream, range.first),
+                 error_end(stream, range.last)};
   }
   return Key{*std::move(parsed), range};
 }
@@ -163,8 +163,8 @@ Result<Entry> parse_entry(Parser& parser, const TokenStream& stream, SyntaxTree&
   Result<Key> key = parse_key(parser, stream, tree, match);
   if (!key) return std::move(key).error();
   if (!eat_fat_arrow(parser)) {
-    const SpanId at = parser.span_of_next();
-    return Error{std::string(messages::kExpectedFatArrow), at, at};
+    const ErrorSpans at = parser.error_spans_of_next();
+    return Error{std::string(messages::kExpectedFatArrow), at.start, at.end};
   }
   Result<NodeId> value = parser.parse_expr(tree);
   if (!value) return std::move(value).error();

@@ -64,8 +64,7 @@ void Leftover::record(const TokenStream& stream, std::uint32_t token, Delimiter 
     case Delimiter::None:
       break;
   }
-  const SpanId span = tree_span(stream, token);
-  error = Error{std::string(message), span, span};
+  error = Error{std::string(message), error_start(stream, token), error_end(stream, token)};
   index = token;
 }
 
@@ -256,15 +255,18 @@ SpanId Cursor::span() const {
   return pos_ < end_ ? stream_->tokens[pos_].span : end_span_;
 }
 
-SpanId Cursor::tree_span_of_next() const {
-  return pos_ < end_ ? tree_span(*stream_, pos_) : end_span_;
+ErrorSpans Cursor::error_spans() const {
+  return pos_ < end_ ? error_at(*stream_, pos_) : ErrorSpans{end_span_, end_span_};
 }
 
 Cursor::Bounds Cursor::enter() {
   const Bounds outer{end_, end_span_, delimiter_};
   const Token& open = stream_->tokens[pos_];
   end_ = open.partner;
-  end_span_ = stream_->tokens[open.partner].span;
+  // The end of a fragment is reported at its last token, not at the `$k`
+  // its invisible group is spanned with.
+  end_span_ = open.delimiter == Delimiter::None ? error_end(*stream_, open.partner)
+                                                : stream_->tokens[open.partner].span;
   delimiter_ = open.delimiter;
   pos_ = skip_empty(pos_ + 1);
   return outer;

@@ -149,8 +149,9 @@ class Cursor {
   // The span of the next tree (a group: its opening delimiter); at the end,
   // the closing delimiter of the group or the call site.
   [[nodiscard]] SpanId span() const;
-  // The span of the next tree as a whole (a group: its whole span).
-  [[nodiscard]] SpanId tree_span_of_next() const;
+  // Where an error at the next tree is shown: `span()`, or an invisible
+  // group's contents (`error_at`).
+  [[nodiscard]] ErrorSpans error_spans() const;
   [[nodiscard]] SpanId end_span() const { return end_span_; }
 
   // Steps into the group at the cursor; `leave` steps out past its Close.

@@ -200,7 +200,8 @@ bool Grammar::parse_prefix_range(Restrictions r, std::uint32_t first, Expr& out)
   const Op op = c_.op();
   const SpanId op_span = c_.span();
   if (first != c_.pos()) {
-    return fail_at(std::string(messages::kRangeAttributes), tree_span(c_.stream(), first), op_span);
+    return fail_at(std::string(messages::kRangeAttributes), error_start(c_.stream(), first),
+                   op_span);
   }
   if (op == "...") return fail(messages::fill(messages::kUnexpectedTokenNamed, {quoted("...")}));
   c_.bump(op.size());

@@ -23,8 +23,8 @@ bool Grammar::parse_top_expr(NodeId& out) {
 }
 
 bool Grammar::fail(std::string message) {
-  const SpanId span = c_.span();
-  return fail_at(std::move(message), span, span);
+  const ErrorSpans at = c_.error_spans();
+  return fail_at(std::move(message), at.start, at.end);
 }
 
 bool Grammar::fail_at(std::string message, SpanId start, SpanId end) {

@@ -68,6 +68,10 @@ SpanId Parser::span_of_next() const {
   return at_end() ? kCallSite : stream_->tokens[position_].span;
 }
 
+ErrorSpans Parser::error_spans_of_next() const {
+  return at_end() ? ErrorSpans{} : error_at(*stream_, position_);
+}
+
 namespace {
 
 bool is_punct(const Token& token, char ch) {

@@ -100,8 +100,8 @@ bool Grammar::parse_ref_pattern() {
   PatShape shape = PatShape::Plain;
   if (!parse_pattern_no_alt(shape)) return false;
   if (shape != PatShape::Range) return true;
-  const SpanId span = tree_span(c_.stream(), inner);
-  return fail_at(std::string(messages::kAmbiguousRangePattern), span, span);
+  return fail_at(std::string(messages::kAmbiguousRangePattern), error_start(c_.stream(), inner),
+                 error_end(c_.stream(), inner));
 }
 
 // `(a, b)`, `[a, ..]`, or `⟪p⟫`: a substituted pattern, or a literal or path

@@ -133,6 +133,11 @@ TEST(Input, SyntaxErrorsAtTheRightTokens) {
       {kSet, R"("a" => 1)", m::kExpectedComma, "="},
       {kSet, R"("a" "b")", m::kExpectedComma, R"("b")"},
       {kSet, R"("a" [1])", m::kUnsupportedKey, R"("a" [1])"},
+      // At a substituted fragment: its tokens.
+      {kMap, R"("a" ⟪1 + 2⟫)", m::kExpectedFatArrow, "1 + 2"},
+      {kSet, R"("a" ⟪⟪"b"⟫⟫)", m::kExpectedComma, R"("b")"},
+      // An empty one has only its own span.
+      {kSet, R"("a" ⟪⟫ "b")", m::kExpectedComma, R"("b")"},
   });
 }
 
@@ -144,7 +149,12 @@ TEST(Input, UnsupportedKeysSpanTheWholeKey) {
       {kMap, "(5u8) => 1", m::kUnsupportedKey, "(5u8)"},
       {kMap, "-5u8 => 1", m::kUnsupportedKey, "-5u8"},
       {kMap, "#[cfg(x)] NAME => 1", m::kUnsupportedKey, "#[cfg(x)] NAME"},
-      {kMap, "⟪5u8 as u16⟫ => 1", m::kUnsupportedKey, "⟪5u8 as u16⟫"},
+      // A substituted key covers the tokens inside its invisible groups,
+      // which the user wrote, and not the groups' own spans (the `$k` of a
+      // transcriber).
+      {kMap, "⟪5u8 as u16⟫ => 1", m::kUnsupportedKey, "5u8 as u16"},
+      {kMap, "⟪⟪x⟫ + ⟪y⟫⟫ => 1", m::kUnsupportedKey, "x⟫ + ⟪y"},
+      {kMap, "⟪[1u16]⟫ => 1", m::kUnsupportedKey, "[1u16]"},
       {kSet, R"("a", 5)", m::kUnsupportedKey, "5"},
   });
 }
@@ -167,8 +177,9 @@ TEST(Input, DuplicateKeysReportTheFirstRepeat) {
       {kSet, "5i8, - -5i8", m::kDuplicateKey, "- -5i8"},
       {kSet, "-56i8, 200i8", m::kDuplicateKey, "200i8"},
       {kSet, "true, true", m::kDuplicateKey, "true"},
-      // A substituted key is located by its invisible group.
-      {kMap, R"("a" => 1, ⟪"a"⟫ => 2)", m::kDuplicateKey, R"(⟪"a"⟫)"},
+      // A substituted key is located by the tokens in its invisible group.
+      {kMap, R"("a" => 1, ⟪"a"⟫ => 2)", m::kDuplicateKey, R"("a")"},
+      {kSet, "255i8, ⟪-⟪1i8⟫⟫", m::kDuplicateKey, "-⟪1i8"},
       {kMap, R"(#[doc = "x"] "a" => 1, #[doc = "y"] "a" => 2)", m::kDuplicateKey,
        R"(#[doc = "y"] "a")"},
   });
@@ -346,12 +357,12 @@ TEST(Input, UncasedKeyErrors) {
       {kSet, R"("A", "b", "a", "B")", m::kDuplicateKey, R"("a")", kUncased},
       {kSet, R"(b"GIF8", br"gif8")", m::kDuplicateKey, R"(br"gif8")", kUncased},
       {kSet, R"(*b"Ab", [97, 66])", m::kDuplicateKey, "[97, 66]", kUncased},
-      {kSet, R"("x", ⟪"X"⟫)", m::kDuplicateKey, R"(⟪"X"⟫)", kUncased},
+      {kSet, R"("x", ⟪"X"⟫)", m::kDuplicateKey, R"("X")", kUncased},
       // Other key kinds, at the key, before anything later in the list.
       {kMap, R"("a" => 1, 'A' => 2)", m::kUncasedKeyKind, "'A'", kUncased},
       {kSet, "5u8", m::kUncasedKeyKind, "5u8", kUncased},
       {kSet, "-1i32", m::kUncasedKeyKind, "-1i32", kUncased},
-      {kSet, "⟪true⟫", m::kUncasedKeyKind, "⟪true⟫", kUncased},
+      {kSet, "⟪true⟫", m::kUncasedKeyKind, "true", kUncased},
       {kMap, "'a' => 1 2", m::kUncasedKeyKind, "'a'", kUncased},
       {kSet, R"("a", "A", 1u8)", m::kUncasedKeyKind, "1u8", kUncased},
       // Not a key at all is still that.

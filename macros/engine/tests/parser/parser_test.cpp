@@ -66,7 +66,8 @@ TEST(ParserMessages, ErrorsOfAnExpressionDue) {
       {"f(a, b + )", messages::kUnexpectedEndExpectedExpression, ")"},
       {"x[]", messages::kUnexpectedEndExpectedExpression, "]"},
       {"⟪⟫", messages::kUnexpectedEndExpectedExpression, ""},
-      {"⟪-⟫", messages::kUnexpectedEndExpectedExpression, "⟫"},
+      // The end of a substituted fragment: its last token.
+      {"⟪-⟫", messages::kUnexpectedEndExpectedExpression, "-"},
       {"f(a b)", messages::kExpectedComma, "b"},
       {"[a 1]", messages::kExpectedComma, "1"},
       {"(1 {b})", messages::kExpectedComma, "{"},
@@ -103,7 +104,7 @@ TEST(ParserMessages, LeftoversAreRecordedNotFailed) {
       {"a[b c]", messages::kUnexpectedTokenBracket, "c"},
       {"a[1 {c d}] + 1", messages::kUnexpectedTokenBracket, "{c d}"},
       {"⟪a b⟫", messages::kUnexpectedToken, "b"},
-      {"⟪a ⟪b⟫⟫", messages::kUnexpectedToken, "⟪b⟫"},
+      {"⟪a ⟪b⟫⟫", messages::kUnexpectedToken, "b"},
       {"#[a b c] x", messages::kUnexpectedTokenBracket, "b"},
       {"#[a = 1 2] x", messages::kUnexpectedTokenBracket, "2"},
       {"[0; 4 5]", messages::kUnexpectedTokenBracket, "5"},

@@ -50,6 +50,9 @@ class Parser {
   // The next token's span (a group: its opening delimiter); the call site at
   // the end.
   [[nodiscard]] SpanId span_of_next() const;
+  // Where an error at the next token is shown: `span_of_next`, or an
+  // invisible group's contents (`error_at`).
+  [[nodiscard]] ErrorSpans error_spans_of_next() const;
 
   // One expression of the full grammar, outer attributes included, read
   // greedily; appends its nodes to `tree` and returns the root. On error the

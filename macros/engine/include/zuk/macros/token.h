@@ -170,4 +170,44 @@ struct TokenStream {
                                                                            : token.span;
 }
 
+// Errors and fragments. A `macro_rules!` fragment (`$k:expr`, `$k:literal`)
+// reaches the macro as an invisible group whose own spans are those of `$k`
+// in the transcriber, while the user wrote the tokens inside it. An error
+// about such a group covers its contents, as rustc's own errors do, so it
+// points at the invocation. An empty invisible group has nothing else to
+// point at and keeps its own span.
+
+[[nodiscard]] inline bool is_filled_invisible(const Token& token, std::uint32_t index) {
+  return (token.kind == TokenKind::Open || token.kind == TokenKind::Close) &&
+         token.delimiter == Delimiter::None &&
+         (token.kind == TokenKind::Open ? token.partner > index + 1 : token.partner + 1 < index);
+}
+
+// Where an error covering the tree that starts or ends at `index` starts.
+[[nodiscard]] inline SpanId error_start(const TokenStream& stream, std::uint32_t index) {
+  if (stream.tokens[index].kind == TokenKind::Close) index = stream.tokens[index].partner;
+  while (is_filled_invisible(stream.tokens[index], index)) ++index;
+  return tree_span(stream, index);
+}
+
+// Where an error covering the tree that starts or ends at `index` ends.
+[[nodiscard]] inline SpanId error_end(const TokenStream& stream, std::uint32_t index) {
+  if (stream.tokens[index].kind == TokenKind::Open) index = stream.tokens[index].partner;
+  while (is_filled_invisible(stream.tokens[index], index)) --index;
+  return tree_span(stream, index);
+}
+
+// The span range of an error at the token at `index`: its own span (a
+// group's opening delimiter), or an invisible group's contents.
+struct ErrorSpans {
+  SpanId start = kCallSite;
+  SpanId end = kCallSite;
+};
+[[nodiscard]] inline ErrorSpans error_at(const TokenStream& stream, std::uint32_t index) {
+  const Token& token = stream.tokens[index];
+  if (is_filled_invisible(token, index))
+    return {error_start(stream, index), error_end(stream, index)};
+  return {token.span, token.span};
+}
+
 }  // namespace zuk
