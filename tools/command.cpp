@@ -31,6 +31,7 @@ namespace {
 constexpr std::string_view kUsageText =
     "usage: zuk-expand [--check] FILE...\n"
     "       zuk-expand [--check] MACRO [FILE]\n"
+    "       zuk-expand --write OUT FILE\n"
     "FILE is Rust source, `-` for standard input; MACRO is zuk_map, zuk_set,\n"
     "zuk_ordered_map or zuk_ordered_set, or its uncased twin (zuk_uncased_map,\n"
     "...), whose argument text FILE (or standard input) holds. `zuk-expand\n"
@@ -43,6 +44,8 @@ constexpr std::string_view kHelpText =
     "  zuk-expand [--check] FILE...        every invocation in Rust source files\n"
     "  zuk-expand [--check] MACRO [FILE]   one macro's argument text (what stands\n"
     "                                      between its braces)\n"
+    "  zuk-expand --write OUT FILE         FILE with every invocation replaced by\n"
+    "                                      its expansion, written to OUT\n"
     "  zuk-expand -h | --help\n"
     "\n"
     "FILE `-` is standard input; so is a missing FILE after MACRO. MACRO is\n"
@@ -65,29 +68,45 @@ constexpr std::string_view kHelpText =
     "which keys feed the same bytes into the key hash; for \"number too large to\n"
     "fit in target type\", which key, and its type's range.\n"
     "\n"
+    "With --write, FILE is written to OUT (`-` for standard output; OUT may be\n"
+    "FILE itself) with each invocation replaced by its expansion and every other\n"
+    "byte as it was: tables generated ahead of time, which build against zuk's\n"
+    "runtime alone (`default-features = false`), with no proc macro and no C++.\n"
+    "Invocations that cannot be expanded (in a `macro_rules!` definition, a\n"
+    "template) are left as written, and so are other mentions of a macro's name\n"
+    "(a `use`), each with a warning on standard error, and the exit status is 3.\n"
+    "When an invocation has an error or stops, OUT is not written.\n"
+    "\n"
     "options:\n"
-    "  --check     print nothing but errors (for CI)\n"
-    "  -h, --help  print this help\n"
+    "  --check      print nothing but errors (for CI)\n"
+    "  --write OUT  write FILE with its invocations expanded to OUT\n"
+    "  -h, --help   print this help\n"
     "\n"
     "exit status (over several invocations or files, the highest that applies):\n"
     "  0   every invocation expanded\n"
     "  1   an error in the input, one the compiler would report\n"
     "  2   an invocation stopped (a key too large for its type, \"failed to solve\n"
     "      ZUK\", an internal fault)\n"
+    "  3   --write: OUT is written, but still needs the macros (an invocation\n"
+    "      left as written, a `use` of a macro)\n"
     "  64  the command line is wrong\n"
     "  66  an input cannot be read (missing, a directory, unreadable)\n"
+    "  73  --write: OUT cannot be written\n"
     "\n"
     "examples:\n"
     "  zuk-expand src/tables.rs             expand every invocation in a file\n"
     "  zuk-expand --check src/*.rs          in CI: does every invocation expand?\n"
     "  printf '\"a\" => 1' | zuk-expand zuk_map\n"
-    "                                       expand one macro's argument text\n";
+    "                                       expand one macro's argument text\n"
+    "  zuk-expand --write src/tables.rs tables.in.rs\n"
+    "                                       generate src/tables.rs ahead of time\n";
 
 constexpr std::string_view kStandardInput = "-";
 constexpr std::string_view kStandardInputName = "<stdin>";
 
 struct Options {
   bool check = false;
+  std::optional<std::string_view> write;  // --write OUT
   std::vector<std::string_view> operands;
 };
 
@@ -230,27 +249,36 @@ class Discard final : public OutputSink {
   void close() override {}
 };
 
+// Where an expansion goes: printed under its header (the default), printed
+// into a stream of the caller's with nothing around it, or nowhere.
+struct Destination {
+  enum Kind : std::uint8_t { Printed, Into, Nowhere } kind = Printed;
+  std::ostream* into = nullptr;
+};
+
 // Expands `input` as `kind` and prints the outcome under `header` (none for
-// argument text): the expansion as it is written, or the error or stop.
-// Gives the exit status.
+// argument text): the expansion as it is written, to `destination` (nowhere
+// under --check), or the error or stop. Gives the exit status.
 int expand_and_report(MacroKind kind, const TokenStream& input, const Source& source,
                       const SourceMap& map, std::uint32_t end_of_input, const std::string& header,
-                      Printout& print) {
+                      Printout& print, Destination destination = {}) {
   const auto block = [&](std::ostream& stream) -> std::ostream& {
     if (!header.empty()) stream << header << '\n';
     return stream;
   };
-  std::ostream* out = nullptr;
+  if (print.check()) destination.kind = Destination::Nowhere;
+  std::ostream* out = destination.into;
   const std::unique_ptr<ExpansionPrinter> printer =
       expansion_printer(input, map, [&]() -> std::ostream& {
         if (out == nullptr) out = &block(print.out_block());
         return *out;
       });
   Discard discard;
+  const bool discarded = destination.kind == Destination::Nowhere;
   const Expansion expansion =
-      explain_expand(kind, input, print.check() ? static_cast<OutputSink&>(discard) : *printer);
+      explain_expand(kind, input, discarded ? static_cast<OutputSink&>(discard) : *printer);
   if (std::holds_alternative<Output>(expansion)) {
-    if (!print.check()) printer->finish();
+    if (!discarded) printer->finish();
     return kExpanded;
   }
   if (const auto* error = std::get_if<Error>(&expansion)) {
@@ -308,11 +336,12 @@ std::optional<Lexed> lex_source(Source& source, Printout& print) {
 
 // Expands the invocation of `kind` whose argument group opens at `open`.
 int expand_group(MacroKind kind, const Lexed& lexed, std::uint32_t open, const Source& source,
-                 const std::string& header, Printout& print) {
+                 const std::string& header, Printout& print, Destination destination = {}) {
   const TokenStream arguments = argument_tokens(lexed.stream, open);
   const std::uint32_t close = lexed.stream.tokens[open].partner;
   const std::uint32_t end_of_input = lexed.source_map.range(lexed.stream.tokens[close].span).begin;
-  return expand_and_report(kind, arguments, source, lexed.source_map, end_of_input, header, print);
+  return expand_and_report(kind, arguments, source, lexed.source_map, end_of_input, header, print,
+                           destination);
 }
 
 int expand_argument_text(MacroKind kind, Source source, Printout& print) {
@@ -357,6 +386,152 @@ int expand_source_file(Source source, Printout& print) {
   return status;
 }
 
+// --write. A stretch of a file's text, in bytes, and what it becomes.
+struct Replacement {
+  std::uint32_t begin = 0;
+  std::uint32_t end = 0;
+  std::string text;
+};
+
+// One pass of --write over `source`: the invocations that stand in no other
+// invocation's arguments are replaced by their expansions in `written`. The
+// first pass, over the file as written, also reports every error and stop,
+// also those of invocations inside other invocations' arguments, and warns
+// about what stays as written; `nested` says whether such inner invocations
+// are left for another pass over the text this one wrote, where they stand
+// at the top. Gives the exit status; `written` is set only when no
+// invocation failed.
+int write_pass(Source source, bool first, Printout& print, std::string& written, bool& nested) {
+  std::string original = source.text;
+  const std::uint32_t shift = original.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  drop_file_prelude(source.text);
+  const std::optional<Lexed> lexed = lex_source(source, print);
+  if (!lexed) return kInputError;
+  const TokenStream& stream = lexed->stream;
+  const SourceMap& map = lexed->source_map;
+  const auto warn = [&](std::uint32_t token, std::string_view what) {
+    if (!first) return;
+    print.err() << "zuk-expand: warning: " << source.name << ':'
+                << line_column(map, map.range(stream.tokens[token].span).begin) << ": " << what
+                << '\n';
+  };
+
+  int status = kExpanded;
+  bool left = false;
+  std::vector<Replacement> replacements;
+  // The tokens of the outermost invocation met last, and whether it is
+  // replaced: what stands inside it goes with it.
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> outer;
+  bool outer_replaced = false;
+  // Tokens that name a macro as part of an invocation the output no longer
+  // holds, or of one already warned about.
+  std::vector<bool> accounted(stream.size(), false);
+  for (const Invocation& invocation : find_invocations(stream)) {
+    const std::uint32_t close = stream.tokens[invocation.open].partner;
+    const bool inside = outer && invocation.path_begin <= outer->second;
+    if (!inside) {
+      outer = {invocation.path_begin, close};
+      outer_replaced = false;
+    }
+    std::fill(accounted.begin() + invocation.path_begin, accounted.begin() + invocation.open, true);
+    if (invocation.not_expanded) {
+      left = true;
+      warn(invocation.path_begin,
+           invocation.path + "! left as written: " + *invocation.not_expanded);
+      continue;
+    }
+    const std::string header =
+        "// " + source.name + ':' +
+        line_column(map, map.range(stream.tokens[invocation.path_begin].span).begin) + ": " +
+        invocation.path + '!';
+    if (inside) {
+      // Expanded with the text its outer invocation's expansion holds.
+      nested = nested || outer_replaced;
+      if (first) {
+        status = std::max(status, expand_group(invocation.kind, *lexed, invocation.open, source,
+                                               header, print, {Destination::Nowhere}));
+      }
+      continue;
+    }
+    std::ostringstream expansion;
+    const int outcome = expand_group(invocation.kind, *lexed, invocation.open, source, header,
+                                     print, {Destination::Into, &expansion});
+    status = std::max(status, outcome);
+    if (outcome != kExpanded) continue;
+    std::string text = std::move(expansion).str();
+    if (text.ends_with('\n')) text.pop_back();  // the line break the printout ends with
+    replacements.push_back({map.range(stream.tokens[invocation.path_begin].span).begin + shift,
+                            map.range(stream.tokens[close].span).end + shift, std::move(text)});
+    outer_replaced = true;
+    std::fill(accounted.begin() + invocation.path_begin, accounted.begin() + close + 1, true);
+  }
+  // A macro named elsewhere, as in `use zuk::zuk_map;`, needs the macros
+  // still, when the file is built.
+  for (std::uint32_t i = 0; i < stream.size(); ++i) {
+    const Token& token = stream.tokens[i];
+    if (accounted[i] || token.kind != TokenKind::Ident || !macro_from_name(stream.text_of(token))) {
+      continue;
+    }
+    left = true;
+    warn(i, "`" + std::string(stream.text_of(token)) +
+                "` left as written: the file still needs zuk's `macros` feature");
+  }
+  if (status != kExpanded) return status;
+
+  written.clear();
+  std::uint32_t at = 0;
+  for (const Replacement& replacement : replacements) {
+    written.append(original, at, replacement.begin - at).append(replacement.text);
+    at = replacement.end;
+  }
+  written.append(original, at);
+  return left ? kLeftAsWritten : kExpanded;
+}
+
+// Writes `text` to `path` (`-`: standard output), or says why it cannot.
+bool write_output(std::string_view path, const std::string& text, std::ostream& out,
+                  Printout& print) {
+  if (path == kStandardInput) {
+    out << text;
+    out.flush();
+    return static_cast<bool>(out);
+  }
+  errno = 0;
+  std::FILE* file = std::fopen(std::string(path).c_str(), "wb");
+  bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  int problem = errno;
+  if (file != nullptr && std::fclose(file) != 0 && written) {
+    written = false;
+    problem = errno;
+  }
+  if (!written) {
+    print.err() << "zuk-expand: cannot write " << path << ": " << std::strerror(problem) << '\n';
+  }
+  return written;
+}
+
+// --write OUT FILE: FILE with every invocation replaced by its expansion.
+int write_expanded(std::string_view out_path, std::string_view file, std::istream& in,
+                   std::ostream& out, Printout& print) {
+  std::optional<Source> source = read_input(file, in, print);
+  if (!source) return kNoInput;
+  std::string written;
+  bool nested = false;
+  const int status = write_pass(*std::move(source), true, print, written, nested);
+  if (status != kExpanded && status != kLeftAsWritten) return status;
+  // An invocation in another's value is expanded once the outer one is:
+  // again over the text written, until none is left inside another. Each
+  // pass peels one level, and the first pass found every failure.
+  while (nested) {
+    nested = false;
+    std::string next;
+    const int again = write_pass(Source{std::string(file), written}, false, print, next, nested);
+    if (again != kExpanded && again != kLeftAsWritten) return again;
+    written = std::move(next);
+  }
+  return write_output(out_path, written, out, print) ? status : kCannotWrite;
+}
+
 int usage(std::ostream& err) {
   err << kUsageText;
   return kUsage;
@@ -368,7 +543,8 @@ int run(std::span<const std::string_view> args, std::istream& in, std::ostream& 
         std::ostream& err) {
   Options options;
   bool options_end = false;
-  for (const std::string_view arg : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
     if (!options_end && arg.starts_with('-') && arg != kStandardInput) {
       if (arg == "--") {
         options_end = true;
@@ -377,6 +553,12 @@ int run(std::span<const std::string_view> args, std::istream& in, std::ostream& 
         return kExpanded;
       } else if (arg == "--check") {
         options.check = true;
+      } else if (arg == "--write") {
+        if (i + 1 == args.size() || options.write) {
+          err << "zuk-expand: --write takes one output file\n";
+          return usage(err);
+        }
+        options.write = args[++i];
       } else {
         err << "zuk-expand: unknown option `" << arg << "`\n";
         return usage(err);
@@ -388,6 +570,14 @@ int run(std::span<const std::string_view> args, std::istream& in, std::ostream& 
   if (options.operands.empty()) return usage(err);
 
   Printout print(out, err, options.check);
+  if (options.write) {
+    if (options.check || options.operands.size() != 1 ||
+        macro_from_name(options.operands.front())) {
+      err << "zuk-expand: --write takes one Rust source file, and no --check\n";
+      return usage(err);
+    }
+    return write_expanded(*options.write, options.operands.front(), in, out, print);
+  }
   if (const std::optional<MacroKind> kind = macro_from_name(options.operands.front())) {
     if (options.operands.size() > 2) return usage(err);
     const std::string_view file =
