@@ -393,6 +393,41 @@ struct Replacement {
   std::string text;
 };
 
+// The spaces and tabs that start the line of `text` holding `offset`.
+std::string_view indentation_at(std::string_view text, std::uint32_t offset) {
+  const std::size_t newline = text.rfind('\n', offset == 0 ? 0 : offset - 1);
+  const std::size_t line = newline == std::string_view::npos || offset == 0 ? 0 : newline + 1;
+  const std::size_t end = text.find_first_not_of(" \t", line);
+  return text.substr(line, std::min(end, static_cast<std::size_t>(offset)) - line);
+}
+
+// Whether a literal between the tokens `begin` and `end` spans lines: its
+// expansion then keeps its lines as they are, since indenting them would
+// change the literal's value.
+bool has_multi_line_literal(const TokenStream& stream, std::uint32_t begin, std::uint32_t end) {
+  for (std::uint32_t i = begin; i < end; ++i) {
+    const Token& token = stream.tokens[i];
+    if (token.kind == TokenKind::Literal &&
+        stream.text_of(token).find_first_of("\r\n") != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// `text` with every line but the first indented by `indentation`: an
+// expansion printed from the first column, moved to where its invocation
+// stood.
+std::string indented(std::string_view text, std::string_view indentation) {
+  std::string result;
+  result.reserve(text.size());
+  for (const char ch : text) {
+    result.push_back(ch);
+    if (ch == '\n') result.append(indentation);
+  }
+  return result;
+}
+
 // One pass of --write over `source`: the invocations that stand in no other
 // invocation's arguments are replaced by their expansions in `written`. The
 // first pass, over the file as written, also reports every error and stop,
@@ -460,8 +495,13 @@ int write_pass(Source source, bool first, Printout& print, std::string& written,
     if (outcome != kExpanded) continue;
     std::string text = std::move(expansion).str();
     if (text.ends_with('\n')) text.pop_back();  // the line break the printout ends with
-    replacements.push_back({map.range(stream.tokens[invocation.path_begin].span).begin + shift,
-                            map.range(stream.tokens[close].span).end + shift, std::move(text)});
+    const std::uint32_t begin = map.range(stream.tokens[invocation.path_begin].span).begin + shift;
+    const std::string_view indentation = indentation_at(original, begin);
+    if (!indentation.empty() && !has_multi_line_literal(stream, invocation.open, close)) {
+      text = indented(text, indentation);
+    }
+    replacements.push_back(
+        {begin, map.range(stream.tokens[close].span).end + shift, std::move(text)});
     outer_replaced = true;
     std::fill(accounted.begin() + invocation.path_begin, accounted.begin() + close + 1, true);
   }

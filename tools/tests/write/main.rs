@@ -69,5 +69,7 @@ fn main() {
     }
     dump_map!("WORDS", WORDS, ["alphabet", "Zulu", "fourteen"]);
     dump_ordered_set!("SIGNED", SIGNED, [&4i64, &-2, &i64::MIN.wrapping_add(1)]);
+    dump_map!("GREETINGS", text::GREETINGS, ["hey"]);
+    dump_set!("LINES", text::LINES, ["two\nlines", "two lines"]);
     println!("HAS_DELETE: {HAS_DELETE}, INFO: {INFO:?}");
 }

@@ -15,5 +15,8 @@ macro_rules! flags {
 
 fn main() {
     let vowels = zuk_set! { 'a', 'e' };
-    assert!(vowels.contains(&'a') && STATUS.len() == 2);
+    // Indenting this expansion would change the text of its key.
+    let lines = zuk::zuk_set! { "two
+lines" };
+    assert!(vowels.contains(&'a') && lines.len() == 1 && STATUS.len() == 2);
 }

@@ -89,3 +89,10 @@ pub static SIGNED: zuk::OrderedSet<i64> = zuk::zuk_ordered_set! { -9223372036854
 // Looked up while the program compiles.
 pub const HAS_DELETE: bool = METHODS.contains_const(b"delete");
 pub const INFO: Option<usize> = LEVELS.get_index_of_const("info");
+
+pub mod text {
+    // Indented where it stands, unless a literal spans lines.
+    pub static GREETINGS: zuk::Map<&str, &str> = zuk::zuk_map! { "hello" => "world", "hi" => "you" };
+    pub static LINES: zuk::Set<&str> = zuk::zuk_set! { "two
+lines", "one line" };
+}
