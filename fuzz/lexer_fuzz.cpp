@@ -3,8 +3,6 @@
 // parser and the key evaluator rely on: balanced groups with linked partners,
 // spans inside the source that cover what each token was read from, spacing
 // that matches the text, literals the decoder understands, determinism.
-//
-// fuzz-sources: macros/engine/src/lex
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

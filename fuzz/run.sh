@@ -8,9 +8,9 @@
 #   fuzz/run.sh --build OUT_DIR            build only
 #   ... OUT_DIR TARGET...                  only the named targets (e.g. lexer_fuzz)
 #
-# A target that needs only part of the engine names the source folders it
-# links in a line `// fuzz-sources: macros/engine/src/lex ...`; without one
-# it links all of macros/engine/src/ and macros/generator/src/.
+# The targets are built by the CMake preset `fuzz` (clang, libFuzzer, sanitizers;
+# fuzz/CMakeLists.txt says which libraries each links), configured into
+# OUT_DIR/build.
 #
 # Each target starts from its committed seeds, fuzz/corpus/<target>/, and
 # keeps what it finds in OUT_DIR/corpus/<target>/ (never in the seeds). The
@@ -66,63 +66,16 @@ if ((${#targets[@]} == 0)); then
   done
 fi
 
-sanitizers=(-fsanitize=address,undefined -fno-sanitize-recover=all)
-common=(-std=c++20 -g -O1 "${sanitizers[@]}"
-        -I"$root/shared/include" -I"$root/macros/generator/include"
-        -I"$root/macros/engine/include" -I"$root/macros/engine/src")
-
-# The source folders each target links.
-declare -A target_dirs
 for target in "${targets[@]}"; do
   [[ -f $root/fuzz/$target.cpp ]] || { echo "fuzz/run.sh: no fuzz/$target.cpp" >&2; exit 2; }
-  dirs=$(sed -n 's|^// fuzz-sources:||p' "$root/fuzz/$target.cpp" | head -n 1)
-  target_dirs[$target]=${dirs:-macros/engine/src macros/generator/src}
 done
-sources_of() {
-  local dir
-  for dir in $1; do
-    find "$root/$dir" -name '*.cpp'
-  done | sort -u
-}
-
-# The engine sources the targets need, compiled once for all of them. An
-# object is rebuilt when its source or any header it includes changed (the
-# -MMD file).
-mapfile -t sources < <(for target in "${targets[@]}"; do sources_of "${target_dirs[$target]}"; done | sort -u)
-stale() {
-  local object=$1 deps=$2
-  [[ -f $object && -f $deps ]] || return 0
-  local file
-  for file in $(sed -e 's/\\$//' -e 's/^[^:]*://' "$deps"); do
-    [[ $file -nt $object ]] && return 0
-  done
-  return 1
-}
-compile() {
-  local source=$1
-  local object=$out/obj/${source#"$root"/}.o
-  mkdir -p "$(dirname "$object")"
-  if stale "$object" "${object%.o}.d"; then
-    "$cxx" "${common[@]}" -fsanitize=fuzzer-no-link -MMD -MF "${object%.o}.d" -c "$source" -o "$object"
-  fi
-}
-jobs=$(nproc 2>/dev/null || echo 2)
-pids=()
-for source in "${sources[@]}"; do
-  compile "$source" &
-  pids+=($!)
-  if ((${#pids[@]} >= jobs)); then
-    wait "${pids[0]}"
-    pids=("${pids[@]:1}")
-  fi
-done
-for pid in "${pids[@]}"; do wait "$pid"; done
-
-for target in "${targets[@]}"; do
-  mapfile -t objects < <(sources_of "${target_dirs[$target]}" | sed -e "s|^$root/|$out/obj/|" -e 's|$|.o|')
-  "$cxx" "${common[@]}" -fsanitize=fuzzer "$root/fuzz/$target.cpp" "${objects[@]}" -o "$out/$target"
-done
-echo "fuzz/run.sh: built ${targets[*]} in $out"
+build=$out/build
+if ! cmake -S "$root" -B "$build" --preset fuzz -DCMAKE_CXX_COMPILER="$cxx" >"$out/configure.log" 2>&1; then
+  cat "$out/configure.log"
+  exit 1
+fi
+cmake --build "$build" --target "${targets[@]}"
+echo "fuzz/run.sh: built ${targets[*]} in $build"
 [[ $mode == --build ]] && exit 0
 
 failed=()
@@ -142,7 +95,7 @@ for target in "${targets[@]}"; do
   dirs=("$work")
   [[ -d $seeds ]] && dirs+=("$seeds")
   if [[ $mode == --smoke ]]; then echo "fuzz/run.sh: $target, 100000 inputs"; else echo "fuzz/run.sh: $target for ${seconds}s"; fi
-  if ! "$out/$target" "${args[@]}" "${dirs[@]}" >"$out/$target.log" 2>&1; then
+  if ! "$build/$target" "${args[@]}" "${dirs[@]}" >"$out/$target.log" 2>&1; then
     failed+=("$target")
     tail -n 60 "$out/$target.log"
   else

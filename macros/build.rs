@@ -1,39 +1,20 @@
 //! Compiles the C++ engine and the table generator into the proc-macro crate,
 //! so a Rust user needs a C++20 compiler but no CMake.
 //!
-//! The sources are compiled as a few unity translation units (every `.cpp` of
-//! a group included into one file written to `OUT_DIR`): parsing the standard
-//! headers once per group instead of once per file is most of what a cold
-//! build of this crate costs. The groups compile side by side, as many at once
-//! as cargo grants jobs. `-Og` is the optimisation level whatever the cargo
-//! profile: the engine runs at build time, inside rustc, where `-Og` keeps a
-//! large table's expansion a small part of the crate's build at about two
-//! thirds of `-O1`'s compile time; `-O0` makes the expansion several times
-//! slower, and higher levels cost more compile time than they save.
+//! The sources are compiled as a few unity translation units (every source
+//! that `sources.txt` lists for a group, tools-only ones aside, included into
+//! one file written to `OUT_DIR`): parsing the standard headers once per group
+//! instead of once per file is most of what a cold build of this crate costs.
+//! The groups compile side by side, as many at once as cargo grants jobs.
+//! `-Og` is the optimisation level whatever the cargo profile: the engine runs
+//! at build time, inside rustc, where `-Og` keeps a large table's expansion a
+//! small part of the crate's build at about two thirds of `-O1`'s compile
+//! time; `-O0` makes the expansion several times slower, and higher levels
+//! cost more compile time than they save.
 
 use std::fmt::Write as _;
 use std::fs;
 use std::path::{Path, PathBuf};
-
-/// The unity groups, each a list of source folders below this crate. They are
-/// sized to take about the same time to compile.
-const GROUPS: [&[&str]; 2] = [
-    &["engine/src/lex", "engine/src/parse", "generator/src"],
-    &["engine/src/keys", "engine/src/emit"],
-];
-
-/// Sources that only the engine's tools and tests need: in the plug-in the
-/// tokens come from rustc, already lexed, so the lexer proper and its source
-/// map stay out of this build (the linker would drop them anyway), and so
-/// does the keyword test that `zuk-expand` reads source files with.
-const TOOL_ONLY: [&str; 6] = [
-    "lex/lexer.cpp",
-    "lex/lexer_comments.cpp",
-    "lex/lexer_literals.cpp",
-    "lex/nfc.cpp",
-    "lex/source_map.cpp",
-    "parse/keywords.cpp",
-];
 
 fn main() {
     let manifest = PathBuf::from(env("CARGO_MANIFEST_DIR"));
@@ -80,6 +61,7 @@ fn main() {
         println!("cargo:rerun-if-changed={dir}");
     }
     println!("cargo:rerun-if-changed=cxx-flags.txt");
+    println!("cargo:rerun-if-changed=sources.txt");
     println!("cargo:rerun-if-changed=build.rs");
 
     let flags =
@@ -88,10 +70,20 @@ fn main() {
         base.flag(flag);
     }
 
-    let units: Vec<PathBuf> = GROUPS
-        .iter()
+    // The unity groups of `sources.txt`, without the tools' sources: in the
+    // plug-in the tokens come from rustc, already lexed.
+    let list = fs::read_to_string(manifest.join("sources.txt")).expect("sources.txt is readable");
+    let mut groups: Vec<Vec<PathBuf>> = Vec::new();
+    for source in plugin_sources(&list) {
+        if groups.len() <= source.unity {
+            groups.resize_with(source.unity + 1, Vec::new);
+        }
+        groups[source.unity].push(manifest.join(source.path));
+    }
+    let units: Vec<PathBuf> = groups
+        .iter_mut()
         .enumerate()
-        .map(|(index, folders)| write_unity(&manifest, &out_dir, index, folders))
+        .map(|(index, sources)| write_unity(&out_dir, index, sources))
         .collect();
 
     // Each group on its own thread, at most as many at once as cargo allows.
@@ -130,21 +122,46 @@ fn env(name: &str) -> String {
     std::env::var(name).unwrap_or_else(|_| panic!("cargo sets {name}"))
 }
 
-/// Writes `OUT_DIR/unity<index>.cpp`, which includes every `.cpp` file of the
-/// group's folders in a stable order (so the build is reproducible).
-fn write_unity(manifest: &Path, out_dir: &Path, index: usize, folders: &[&str]) -> PathBuf {
+struct Source<'a> {
+    path: &'a str,
+    unity: usize,
+}
+
+/// The sources of `sources.txt` that the plug-in compiles: every listed path
+/// but those marked `tools-only`, each with its library's unity group.
+fn plugin_sources(list: &str) -> Vec<Source<'_>> {
     let mut sources = Vec::new();
-    for folder in folders {
-        cpp_sources(&manifest.join(folder), &mut sources);
+    let mut unity = None;
+    for line in list.lines().map(str::trim) {
+        if line.is_empty() || line.starts_with('#') {
+            continue;
+        }
+        if let Some(header) = line.strip_prefix('[') {
+            let group = header
+                .split_once("] unity ")
+                .and_then(|(_, group)| group.trim().parse().ok());
+            unity = Some(group.expect("sources.txt: `[library] unity N`"));
+            continue;
+        }
+        let mut words = line.split_whitespace();
+        let path = words.next().expect("a path");
+        match words.next() {
+            Some("tools-only") => continue,
+            Some(other) => panic!("sources.txt: unknown mark `{other}`"),
+            None => {}
+        }
+        let unity = unity.expect("sources.txt: a path before any `[library]`");
+        sources.push(Source { path, unity });
     }
-    sources.retain(|source| {
-        !TOOL_ONLY
-            .iter()
-            .any(|tool_only| source.ends_with(tool_only))
-    });
+    sources
+}
+
+/// Writes `OUT_DIR/unity<index>.cpp`, which includes the group's sources in a
+/// stable order (so the build is reproducible).
+fn write_unity(out_dir: &Path, index: usize, sources: &mut [PathBuf]) -> PathBuf {
     sources.sort();
     let mut text = String::from("// Written by build.rs: one translation unit of the engine.\n");
-    for source in &sources {
+    for source in sources.iter() {
         writeln!(text, "#include \"{}\"", source.display()).expect("writing to a string");
     }
     let unit = out_dir.join(format!("unity{index}.cpp"));
@@ -153,20 +170,6 @@ fn write_unity(manifest: &Path, out_dir: &Path, index: usize, folders: &[&str]) 
         fs::write(&unit, text).expect("OUT_DIR is writable");
     }
     unit
-}
-
-/// Appends the `.cpp` files of `dir` and its subfolders to `out`.
-fn cpp_sources(dir: &Path, out: &mut Vec<PathBuf>) {
-    let entries =
-        fs::read_dir(dir).unwrap_or_else(|error| panic!("cannot read {}: {error}", dir.display()));
-    for entry in entries {
-        let path = entry.expect("readable folder entry").path();
-        if path.is_dir() {
-            cpp_sources(&path, out);
-        } else if path.extension().is_some_and(|ext| ext == "cpp") {
-            out.push(path);
-        }
-    }
 }
 
 /// The flags of `cxx-flags.txt` that apply to this compiler: every plain line,
