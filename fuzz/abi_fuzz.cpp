@@ -168,8 +168,8 @@ void expand(std::uint32_t macro, const Records& records, bool garbled) {
 
 // The adapter's own round trip: every input token back, none spliced.
 void round_trip(const Records& records) {
-  ZukOutput out = zuk_round_trip(records.tokens.data(), records.tokens.size(),
-                                 records.text.data(), records.text.size());
+  ZukOutput out = zuk_round_trip(records.tokens.data(), records.tokens.size(), records.text.data(),
+                                 records.text.size());
   if (out.status != ZUK_STATUS_TOKENS || out.token_count != records.tokens.size()) {
     __builtin_trap();
   }
