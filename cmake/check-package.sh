@@ -4,15 +4,20 @@
 # unpacked packages alone, built cold and run, once with g++ and once with
 # clang++. That build compiles every package from its own tarball's files. It
 # must print no warning: a warning from a dependency reads to its user as
-# "something is broken". Last, the same crate is built with compilers that
-# cannot build the engine, which must stop with a short message.
+# "something is broken". Then the same crate is built with compilers that
+# cannot build the engine, which must stop with a short message. Last,
+# `cargo install` of the unpacked zuk-expand package, whose tool must pass
+# the tool's own fixtures (the ctest cases `zuk_expand.*` of the CMake build
+# in ZUK_BUILD_DIR, run against the installed tool).
 #
 # cargo's own verification step is left out (--no-verify) because it unpacks
 # the packages into cargo's shared source cache, keyed by name and version
 # alone, and a later run with the same version would build the stale copy.
 #
-#   cmake/check-package.sh WORK_DIR [CXX...]    (default: g++ clang++)
+#   ZUK_BUILD_DIR=BUILD cmake/check-package.sh WORK_DIR [CXX...]
+#                                               (default CXX: g++ clang++)
 set -euo pipefail
+build_dir=${ZUK_BUILD_DIR:?"set ZUK_BUILD_DIR to a configured CMake build (its zuk-expand fixtures)"}
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -44,7 +49,7 @@ for manifest in "$work"/unpacked/*/Cargo.toml; do
   readme=$(sed -n 's/^readme = "\(.*\)"$/\1/p' "$manifest")
   [[ -f $(dirname "$manifest")/$readme ]] || { echo "check-package: $manifest: no file $readme"; exit 1; }
 done
-unpacked() { find "$work/unpacked" -maxdepth 1 -name "$1-*" -type d | head -n 1; }
+unpacked() { find "$work/unpacked" -maxdepth 1 -name "$1-[0-9]*" -type d | head -n 1; }
 
 mkdir -p "$work/user/src"
 cp "$root/tests/package/main.rs" "$work/user/src/main.rs"
@@ -117,4 +122,29 @@ for case in "/nonexistent:cannot be run" "$stand_in:is GCC 11, which is too old"
   fi
   echo "check-package: CXX=$cxx: stopped in $lines lines, naming what works"
 done
+
+# The tool from its package, with cargo alone, its dependencies the unpacked
+# packages too.
+rm -rf "$work/install" "$work/target-install"
+log="$work/install.log"
+if ! cargo install --path "$(unpacked zuk-expand)" --root "$work/install" \
+  --target-dir "$work/target-install" \
+  --config "patch.crates-io.zuk_macros.path=\"$(unpacked zuk_macros)\"" \
+  --config "patch.crates-io.zuk_shared.path=\"$(unpacked zuk_shared)\"" >"$log" 2>&1; then
+  echo "check-package: cargo install of zuk-expand failed:"
+  cat "$log"
+  exit 1
+fi
+if grep -v '^warning: be sure to add' "$log" | grep -qi 'warning'; then
+  echo "check-package: cargo install of zuk-expand printed warnings:"
+  cat "$log"
+  status=1
+fi
+if ! ZUK_EXPAND="$work/install/bin/zuk-expand" ctest --test-dir "$build_dir" -R '^zuk_expand\.' \
+  --output-on-failure >"$work/tool-fixtures.log" 2>&1; then
+  echo "check-package: the installed zuk-expand fails its fixtures:"
+  cat "$work/tool-fixtures.log"
+  exit 1
+fi
+echo "check-package: cargo install zuk-expand: built, $(grep -c ' Passed ' "$work/tool-fixtures.log") fixtures pass"
 exit $status

@@ -22,6 +22,8 @@ fn main() {
     // The key hash's C++ headers belong to the `zuk_shared` package, which
     // hands their folder on through its `links` key.
     let shared_include = PathBuf::from(env("DEP_ZUK_SHARED_INCLUDE"));
+    // zuk-expand's package builds the tool from this package's sources.
+    println!("cargo:source={}", manifest.display());
     let include_dirs = [
         shared_include,
         manifest.join("generator/include"),

@@ -1,6 +1,11 @@
 # Runs TOOL with ARGS (separated by spaces), and the file STDIN if given as
 # its standard input, and compares what it prints, and its exit status, with
 # the file EXPECTED (or rewrites that file when UPDATE is on).
+# ZUK_EXPAND in the environment names another build of the tool to check
+# (the packaging test's, installed by cargo).
+if(DEFINED ENV{ZUK_EXPAND})
+  set(TOOL $ENV{ZUK_EXPAND})
+endif()
 separate_arguments(args UNIX_COMMAND "${ARGS}")
 set(stdin /dev/null)
 if(STDIN)

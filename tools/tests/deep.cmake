@@ -5,6 +5,11 @@
 # level, and what stands after; `%` stands for `;`, `«` and `»` for `[`
 # and `]` (which a CMake list does not split inside).
 cmake_minimum_required(VERSION 3.25)
+# ZUK_EXPAND in the environment names another build of the tool to check
+# (the packaging test's, installed by cargo).
+if(DEFINED ENV{ZUK_EXPAND})
+  set(TOOL $ENV{ZUK_EXPAND})
+endif()
 set(depth 100000)
 set(forms
     # expressions
