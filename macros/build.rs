@@ -22,8 +22,6 @@ fn main() {
     // The key hash's C++ headers belong to the `zuk_shared` package, which
     // hands their folder on through its `links` key.
     let shared_include = PathBuf::from(env("DEP_ZUK_SHARED_INCLUDE"));
-    // zuk-expand's package builds the tool from this package's sources.
-    println!("cargo:source={}", manifest.display());
     let include_dirs = [
         shared_include,
         manifest.join("generator/include"),
@@ -51,6 +49,9 @@ fn main() {
         Compiler::Gcc(major) => Some(major),
         Compiler::Clang | Compiler::Unchecked => None,
     };
+
+    // zuk-expand's package builds the tool from this package's sources.
+    println!("cargo:source={}", manifest.display());
 
     // A change anywhere below these folders (a source file added, a header
     // edited) rebuilds the engine; cargo watches a folder's whole tree.
