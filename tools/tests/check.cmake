@@ -1,6 +1,7 @@
 # Runs TOOL with ARGS (separated by spaces), and the file STDIN if given as
 # its standard input, and compares what it prints, and its exit status, with
-# the file EXPECTED (or rewrites that file when UPDATE is on).
+# the file EXPECTED (or rewrites that file when ZUK_UPDATE=1 is in the
+# environment).
 # ZUK_EXPAND in the environment names another build of the tool to check
 # (the packaging test's, installed by cargo).
 if(DEFINED ENV{ZUK_EXPAND})
@@ -14,7 +15,7 @@ endif()
 execute_process(COMMAND ${TOOL} ${args} INPUT_FILE ${stdin}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 set(actual "${out}${err}[exit ${status}]\n")
-if(UPDATE)
+if("$ENV{ZUK_UPDATE}" STREQUAL "1")
   file(WRITE ${EXPECTED} "${actual}")
   return()
 endif()

@@ -18,9 +18,10 @@ until it compiles cleanly, and the accepted cases' splits are read from
   check_with_rustc.py            report cases whose expectation disagrees, and
                                  print rustc's message beside ours for every
                                  error case
-  check_with_rustc.py --update   rewrite the expectations from rustc (our own
+  ZUK_UPDATE=1 check_with_rustc.py
+                                 rewrite the expectations from rustc (our own
                                  error lines are kept; the fixture test
-                                 rewrites them with ZUK_UPDATE_FIXTURES=1)
+                                 rewrites them under ZUK_UPDATE=1 too)
 
 Not run by the test suite, which must not need rustc.
 """
@@ -260,9 +261,10 @@ def expression_parser_takes(case, workdir, edition):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--update", action="store_true")
     parser.add_argument("files", nargs="*", type=pathlib.Path)
     args = parser.parse_args()
+    # The repository's one switch for rewriting expected outputs.
+    update = os.environ.get("ZUK_UPDATE") == "1"
     files = args.files or sorted(FIXTURES.glob("*.txt"))
     cases = [c for f in files for c in load(f)]
     readings = {}
@@ -308,7 +310,7 @@ def main():
             continue
         theirs = " | ".join(f"rustc {e}: {m}" for e, m in case.rustc_messages.items())
         print(f"{case.file.name}: '{case.name}': ours: {case.error} | {theirs}")
-    if args.update:
+    if update:
         for path in files:
             out = []
             for case in (c for c in cases if c.file == path):
@@ -323,7 +325,7 @@ def main():
                     out.append("--- error\n")
             path.write_text("".join(out))
     print(f"{len(cases)} cases, {disagreements} disagree with rustc")
-    return 1 if disagreements and not args.update else 0
+    return 1 if disagreements and not update else 0
 
 
 if __name__ == "__main__":

@@ -15,7 +15,7 @@
 //   === a missing pattern
 //   match x { => 1 } => 1
 //   --- error: expected pattern @ =>
-// With ZUK_UPDATE_FIXTURES=1 in the environment, the test rewrites the error
+// With ZUK_UPDATE=1 in the environment, the test rewrites the error
 // lines with what the parser reports (read every change before keeping it).
 // An error at the end of the input is at `<end>`.
 #include <gtest/gtest.h>
@@ -27,6 +27,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "parser/split_support.h"
@@ -116,7 +117,8 @@ void rewrite_errors(const std::filesystem::path& file, const std::map<int, std::
 }
 
 TEST(ParserFixtures, SplitsLikeRustc) {
-  const bool update = std::getenv("ZUK_UPDATE_FIXTURES") != nullptr;
+  const char* const update_variable = std::getenv("ZUK_UPDATE");
+  const bool update = update_variable != nullptr && std::string_view(update_variable) == "1";
   const std::filesystem::path dir =
       std::filesystem::path(ZUK_SOURCE_DIR) / "macros/engine/tests/parser/fixtures";
   std::vector<std::filesystem::path> files;
