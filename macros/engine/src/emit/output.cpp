@@ -107,22 +107,6 @@ void Output::close_group(std::uint32_t open_index) {
   tokens[open_index].partner = size() - 1;
 }
 
-void Output::append(const Output& other) {
-  const std::uint32_t token_shift = size();
-  const auto text_shift = static_cast<std::uint32_t>(text.size());
-  text.append(other.text);
-  tokens.reserve(tokens.size() + other.tokens.size());
-  for (OutputToken token : other.tokens) {
-    if (token.kind == OutputKind::Open || token.kind == OutputKind::Close) {
-      token.partner += token_shift;
-    }
-    if (token.kind == OutputKind::Ident || token.kind == OutputKind::Literal) {
-      token.text_begin += text_shift;
-    }
-    tokens.push_back(token);
-  }
-}
-
 void OutputSink::path_separator(SpanId span) {
   punct(':', Spacing::Joint, span);
   punct(':', Spacing::Alone, span);

@@ -93,8 +93,6 @@ struct Output {
   // returns the index to pass to `close_group`.
   std::uint32_t open_group(Delimiter delimiter, SpanId span);
   void close_group(std::uint32_t open_index);
-  // Appends a copy of every tree of `other`.
-  void append(const Output& other);
 };
 
 // Where emission writes an expression, token by token in order: an `Output`
