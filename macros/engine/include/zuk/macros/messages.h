@@ -2,11 +2,35 @@
 // Tests refer to these names; the texts are part of the product's interface.
 #pragma once
 
-#include <initializer_list>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace zuk::messages {
+
+// Never defined: a constant evaluation that reaches it fails, and the
+// compiler's message names it.
+void pattern_text_has_another_number_of_holes_than_its_type();
+
+// A message with `Holes` variable parts, each written `{}` in its text. The
+// number is part of the type: a declaration whose text has another number
+// does not compile, nor does `fill` with another number of parts.
+template <std::size_t Holes>
+class Pattern {
+ public:
+  // Implicit, so a pattern is declared as its text.
+  consteval Pattern(const char* text) : text_(text) {
+    std::size_t holes = 0;
+    for (std::size_t i = 0; i + 1 < text_.size(); ++i) {
+      if (text_[i] == '{' && text_[i + 1] == '}') ++holes;
+    }
+    if (holes != Holes) pattern_text_has_another_number_of_holes_than_its_type();
+  }
+  [[nodiscard]] constexpr std::string_view text() const { return text_; }
+
+ private:
+  std::string_view text_;
+};
 
 // Input grammar of the four macros.
 inline constexpr std::string_view kExpectedExpression = "expected an expression";
@@ -40,8 +64,8 @@ inline constexpr std::string_view kUnexpectedToken = "unexpected token";
 // a message for the same fault, it is rustc's text, which users know.
 inline constexpr std::string_view kNestsTooDeeply = "expression nests too deeply";
 // "expected <what>" at the next token; at the end of a group or of the input.
-inline constexpr std::string_view kExpected = "expected {}";
-inline constexpr std::string_view kUnexpectedEndExpected = "unexpected end of input, expected {}";
+inline constexpr Pattern<1> kExpected = "expected {}";
+inline constexpr Pattern<1> kUnexpectedEndExpected = "unexpected end of input, expected {}";
 // The <what> of "expected <what>" where it is not a list of tokens.
 inline constexpr std::string_view kWhatIdentifier = "identifier";
 inline constexpr std::string_view kWhatPattern = "pattern";
@@ -50,9 +74,9 @@ inline constexpr std::string_view kWhatItem = "an item";
 inline constexpr std::string_view kWhatGenericParameter = "generic parameter";
 inline constexpr std::string_view kWhatLifetimeOrTypeParameter = "a lifetime or type parameter";
 // How token lists are joined: "`a` or `b`", "one of `a`, `b`, or `c`".
-inline constexpr std::string_view kTokenPair = "{} or {}";
-inline constexpr std::string_view kTokenOneOf = "one of {}, or {}";
-inline constexpr std::string_view kUnexpectedTokenNamed = "unexpected token: {}";
+inline constexpr Pattern<2> kTokenPair = "{} or {}";
+inline constexpr Pattern<2> kTokenOneOf = "one of {}, or {}";
+inline constexpr Pattern<1> kUnexpectedTokenNamed = "unexpected token: {}";
 
 // Operators and operands.
 inline constexpr std::string_view kChainedComparison = "comparison operators cannot be chained";
@@ -62,14 +86,14 @@ inline constexpr std::string_view kLetChainOr =
 inline constexpr std::string_view kRangeWithoutEnd = "inclusive range with no end";
 inline constexpr std::string_view kRangeAttributes =
     "attributes are not allowed on range expressions starting with `..`";
-inline constexpr std::string_view kCastFollowedBy = "cast cannot be followed by {}";
+inline constexpr Pattern<1> kCastFollowedBy = "cast cannot be followed by {}";
 inline constexpr std::string_view kCastMethodCall = "a method call";
 inline constexpr std::string_view kCastFieldAccess = "a field access";
 inline constexpr std::string_view kCastFunctionCall = "a function call";
 inline constexpr std::string_view kCastIndexing = "indexing";
-inline constexpr std::string_view kGenericArgsNotComparison =
+inline constexpr Pattern<2> kGenericArgsNotComparison =
     "{} is interpreted as a start of generic arguments for `{}`, not a comparison";
-inline constexpr std::string_view kGenericArgsNotShift =
+inline constexpr Pattern<2> kGenericArgsNotShift =
     "{} is interpreted as a start of generic arguments for `{}`, not a shift";
 inline constexpr std::string_view kIncorrectAwait = "incorrect use of `await`";
 inline constexpr std::string_view kFieldGenericArgs =
@@ -96,7 +120,7 @@ inline constexpr std::string_view kExpectedStatementEnd =
     "expected one of `.`, `;`, `?`, `}`, or an operator";
 inline constexpr std::string_view kLetElseBrace =
     "right curly brace `}` before `else` in a `let...else` statement not allowed";
-inline constexpr std::string_view kLetElseLazyBool =
+inline constexpr Pattern<1> kLetElseLazyBool =
     "a {} expression cannot be directly assigned in `let...else`";
 inline constexpr std::string_view kInnerAttributeNotPermitted =
     "an inner attribute is not permitted in this context";
@@ -104,8 +128,8 @@ inline constexpr std::string_view kInnerAttributeNotPermitted =
 // Items.
 inline constexpr std::string_view kVisibilityWithoutItem =
     "visibility `pub` is not followed by an item";
-inline constexpr std::string_view kNotInTraitOrImpl = "{} is not supported in `trait`s or `impl`s";
-inline constexpr std::string_view kNotInExtern = "{} is not supported in `extern` blocks";
+inline constexpr Pattern<1> kNotInTraitOrImpl = "{} is not supported in `trait`s or `impl`s";
+inline constexpr Pattern<1> kNotInExtern = "{} is not supported in `extern` blocks";
 inline constexpr std::string_view kMacroRulesVisibility =
     "can't qualify macro_rules invocation with `pub`";
 inline constexpr std::string_view kMacroItemDelimiter =
@@ -137,18 +161,16 @@ inline constexpr std::string_view kTypeofReserved =
 
 // Lexer: rustc's own texts, so that a file read by `zuk-expand` fails as
 // rustc would fail it. `{}` is filled with `fill`.
-inline constexpr std::string_view kUnexpectedClosingDelimiter =
-    "unexpected closing delimiter: `{}`";
-inline constexpr std::string_view kMismatchedClosingDelimiter =
-    "mismatched closing delimiter: `{}`";
+inline constexpr Pattern<1> kUnexpectedClosingDelimiter = "unexpected closing delimiter: `{}`";
+inline constexpr Pattern<1> kMismatchedClosingDelimiter = "mismatched closing delimiter: `{}`";
 inline constexpr std::string_view kUnclosedDelimiter = "this file contains an unclosed delimiter";
-inline constexpr std::string_view kUnknownPrefix = "prefix `{}` is unknown";
-inline constexpr std::string_view kEmojiIdentifier = "identifiers cannot contain emoji: `{}`";
-inline constexpr std::string_view kNotRawIdentifier = "`{}` cannot be a raw identifier";
-inline constexpr std::string_view kNotRawLifetime = "`{}` cannot be a raw lifetime";
+inline constexpr Pattern<1> kUnknownPrefix = "prefix `{}` is unknown";
+inline constexpr Pattern<1> kEmojiIdentifier = "identifiers cannot contain emoji: `{}`";
+inline constexpr Pattern<1> kNotRawIdentifier = "`{}` cannot be a raw identifier";
+inline constexpr Pattern<1> kNotRawLifetime = "`{}` cannot be a raw lifetime";
 inline constexpr std::string_view kLifetimeStartsWithNumber =
     "lifetimes cannot start with a number";
-inline constexpr std::string_view kUnknownStartOfToken = "unknown start of token: {}";
+inline constexpr Pattern<1> kUnknownStartOfToken = "unknown start of token: {}";
 inline constexpr std::string_view kSourceTooLarge = "source text of 4 GiB or more is not supported";
 inline constexpr std::string_view kInvalidUtf8 = "stream did not contain valid UTF-8";
 inline constexpr std::string_view kUnterminatedBlockComment = "unterminated block comment";
@@ -162,9 +184,9 @@ inline constexpr std::string_view kUnterminatedString = "unterminated double quo
 inline constexpr std::string_view kUnterminatedByteString = "unterminated double quote byte string";
 inline constexpr std::string_view kUnterminatedCString = "unterminated C string";
 inline constexpr std::string_view kUnterminatedRawString = "unterminated raw string";
-inline constexpr std::string_view kRawStringDelimiter =
+inline constexpr Pattern<1> kRawStringDelimiter =
     "found invalid character; only `#` is allowed in raw string delimitation: {}";
-inline constexpr std::string_view kTooManyHashes =
+inline constexpr Pattern<1> kTooManyHashes =
     "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols, but found {}";
 inline constexpr std::string_view kNoValidDigits = "no valid digits found for number";
 inline constexpr std::string_view kExponentWithoutDigits =
@@ -176,7 +198,7 @@ inline constexpr std::string_view kInvalidBase2Digit = "invalid digit for a base
 inline constexpr std::string_view kInvalidBase8Digit = "invalid digit for a base 8 literal";
 inline constexpr std::string_view kUnderscoreSuffix = "underscore literal suffix is not allowed";
 // Escapes in literals; a message about one character ends in ": `c`".
-inline constexpr std::string_view kWithCharacter = "{}: `{}`";
+inline constexpr Pattern<2> kWithCharacter = "{}: `{}`";
 inline constexpr std::string_view kNonAsciiByte = "non-ASCII character in byte literal";
 inline constexpr std::string_view kNonAsciiRawByteString =
     "non-ASCII character in raw byte string literal";
@@ -222,20 +244,25 @@ inline constexpr std::string_view kNumberTooLarge = "number too large to fit in 
 inline constexpr std::string_view kInvalidDigit = "invalid digit found in string";
 inline constexpr std::string_view kEmptyDigits = "cannot parse integer from empty string";
 
-// `pattern` with each `{}` replaced by the next of `parts`, in order.
-inline std::string fill(std::string_view pattern, std::initializer_list<std::string_view> parts) {
-  std::string text;
-  auto part = parts.begin();
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '{' && i + 1 < pattern.size() && pattern[i + 1] == '}' &&
-        part != parts.end()) {
-      text += *part++;
+// `pattern` with each `{}` replaced by the next of `parts`, in order. The
+// parts are a braced list, whose length must be the pattern's number of
+// holes: `fill(kExpected, {what})`.
+template <std::size_t Holes, std::size_t Parts>
+std::string fill(Pattern<Holes> pattern, const std::string_view (&parts)[Parts]) {
+  static_assert(Parts == Holes,
+                "a message pattern filled with another number of parts than its {}");
+  const std::string_view text = pattern.text();
+  std::string filled;
+  std::size_t part = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '{' && i + 1 < text.size() && text[i + 1] == '}') {
+      filled += parts[part++];
       ++i;
     } else {
-      text += pattern[i];
+      filled += text[i];
     }
   }
-  return text;
+  return filled;
 }
 
 }  // namespace zuk::messages
