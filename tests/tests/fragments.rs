@@ -108,3 +108,153 @@ fn fragments_used_as_operands_keep_their_precedence() {
         "{OPERANDS:?}"
     );
 }
+
+// Each name's body, written once, is compiled twice: as a closure inside
+// the table and as the same closure without the macro; both must give the
+// same number. The bodies are passed on token by token, so the fragments in
+// them stay the invisible groups rustc made of them.
+macro_rules! same_as_without_the_table {
+    ($($name:literal => { $($body:tt)* })*) => {{
+        static TABLE: OrderedMap<&str, fn() -> i64> =
+            zuk_ordered_map! { $($name => || -> i64 { $($body)* }),* };
+        let plain: &[(&str, fn() -> i64)] = &[$(($name, || -> i64 { $($body)* })),*];
+        assert_eq!(TABLE.len(), plain.len());
+        for ((name, through), (_, without)) in TABLE.iter().zip(plain) {
+            assert_eq!(through(), without(), "{name}");
+        }
+    }};
+}
+
+// A lifetime reaches the macro in an invisible group of its own.
+macro_rules! lifetime_positions {
+    ($l:lifetime, $s:lifetime) => {
+        same_as_without_the_table! {
+            "loop label" => { $l: loop { break $l 1; } }
+            "block label" => { $l: { if true { break $l 2; } 3 } }
+            "while label" => { let mut n = 0; $l: while n < 9 { n += 1; if n == 3 { break $l; } continue $l; } n }
+            "for label" => { let mut n = 0; $l: for i in 0..9 { n = i; if i == 4 { break $l; } } n }
+            "reference type" => { let s: &$s str = "abc"; s.len() as i64 }
+            "generic argument" => { let c: std::borrow::Cow<$s, str> = "ab".into(); c.len() as i64 }
+            "generic parameter" => { fn f<$l>(x: &$l i64) -> &$l i64 { x } *f(&6) }
+            "bounds" => { fn f<T: $s + Copy>(t: T) -> T { t } let b: Box<dyn Fn() -> i64 + $s> = Box::new(|| 7); f(b()) }
+            "where clause" => { fn f<T>(t: T) -> T where T: $s { t } f(7) }
+            "binder" => { let f: for<$l> fn(&$l i64) -> i64 = |x| *x; f(&8) }
+        }
+    };
+}
+
+macro_rules! block_positions {
+    ($one:block, $two:block, $empty:block, $stop:block, $leave:block) => {
+        same_as_without_the_table! {
+            "if" => { if 1 == 1 $one else $two }
+            "else" => { if 1 == 2 $one else $two }
+            "else if let" => { if false { 0 } else if let Some(_) = Some(1) $two else { 0 } }
+            "while" => { while false $empty 3 }
+            "for" => { for _ in 0..2 $empty 4 }
+            "loop" => { loop $stop 5 }
+            "fn" => { fn f() -> i64 $one f() + 5 }
+            "const" => { let x = const $two; x + 10 }
+            "async" => { let f = async $one; drop(f); 11 }
+            "let else" => { let Some(x) = None::<i64> else $leave; x }
+            "statement" => { $empty - 1 }
+            "statement before let" => { $empty let x = 12; x }
+            "match arm" => { match 2 { 2 => $two 1 => $one, _ => 0 } }
+            "const argument" => { fn f<const N: i64>() -> i64 { N } f::<$two>() }
+            "trait default" => { trait T { fn f() -> i64 $two } struct S; impl T for S {} S::f() }
+            "operand" => { let v = $two * 3; v }
+        }
+    };
+}
+
+macro_rules! meta_vis_item_stmt_positions {
+    ($m:meta, $p:path, $v:vis, $i:item, $s:stmt, $x:ident, $e:expr) => {
+        same_as_without_the_table! {
+            "meta on a let" => { #[$m] let y = $e; y }
+            "meta on an item" => { #[$m] fn f() -> i64 { 13 } f() }
+            "meta inside" => { fn f() -> i64 { #![$m] 14 } f() }
+            "meta on a field" => { struct S { #[$m] a: i64 } S { a: 15 }.a }
+            "path as an attribute" => { #[$p] fn f() -> i64 { 16 } f() }
+            "vis on a const" => { $v const Q: i64 = $e; Q }
+            "vis on a field" => { struct S($v i64); S(17).0 }
+            "vis on a method" => { struct S; impl S { $v fn f() -> i64 { 18 } } S::f() }
+            "item" => { $i f() }
+            "item in a module" => { mod m { $i } m::f() }
+            "item in an impl" => { struct S; impl S { $i } S::f() }
+            "statement" => { $s $x }
+        }
+    };
+}
+
+macro_rules! pattern_type_path_literal_positions {
+    (
+        $p:pat, $q:pat_param, $a:ident, $b:ident, $t:ty, $path:path, $variant:path,
+        $l:literal, $n:literal
+    ) => {
+        same_as_without_the_table! {
+            "let pattern" => { let $p = (19, 1); $a + $b }
+            "match pattern" => { match (20, 2) { $p => $a * $b } }
+            "parameter pattern" => { fn f($q: (i64, i64)) -> i64 { $a - $b } f((22, 1)) }
+            "closure pattern" => { (|$q: (i64, i64)| $a * 10 + $b)((2, 3)) }
+            "type" => { let x: $t = 24; x as i64 }
+            "cast type" => { (-1i64 as $t) as i64 }
+            "qualified path" => { <$t>::MAX as i64 }
+            "turbofish type" => { Vec::<$t>::with_capacity(0).len() as i64 + 25 }
+            "path" => { $path(-26) }
+            "path in a type" => { let v: Option<$t> = $variant(27); v.unwrap_or(0) as i64 }
+            "path as a pattern" => { match Some(28) { $variant(x) => x, _ => 0 } }
+            "literal" => { $l }
+            "literal receiver" => { $n.pow(2) }
+            "literal pattern" => { match 29 { $l => 1, _ => 2 } }
+            "negated literal pattern" => { match -29 { -$l => 1, _ => 2 } }
+            "literal range end" => { match 4 { 0..=$l => 3, _ => 4 } }
+            "literal const argument" => { fn f<const N: i64>() -> i64 { N } f::<$l>() }
+            "literal length" => { [0u8; $l].len() as i64 }
+        }
+    };
+}
+
+#[test]
+fn fragments_stand_wherever_rustc_takes_them() {
+    lifetime_positions!('a, 'static);
+    block_positions!({ 1 }, { 2 }, {}, { break }, { return 6 });
+    meta_vis_item_stmt_positions!(
+        allow(unused),
+        inline,
+        pub(crate),
+        pub fn f() -> i64 { 19 },
+        let x = 20,
+        x,
+        21
+    );
+    pattern_type_path_literal_positions!((a, b), (a, b), a, b, u8, i64::abs, Some, 29, -3i64);
+}
+
+// The fragments of the table as whole values, each compared with the
+// same tokens without the macro.
+macro_rules! whole_values {
+    ($m:meta, $v:vis, $l:lifetime, $s:lifetime, $b:block, $w:block, $e:expr) => {
+        static WHOLE: OrderedMap<&str, i64> = zuk_ordered_map! {
+            "meta" => { #[$m] let y = $e; y },
+            "vis" => { $v const Q: i64 = $e; Q },
+            "label" => $l: loop { break $l $e; },
+            "if body" => if $e == 2 $b else { 0 },
+            "while body" => { while $e < 0 $w 3 },
+            "reference type" => { let s: &$s str = "xy"; s.len() as i64 },
+        };
+        const PLAIN: [i64; 6] = [
+            { #[$m] let y = $e; y },
+            { $v const Q: i64 = $e; Q },
+            $l: loop { break $l $e; },
+            if $e == 2 $b else { 0 },
+            { while $e < 0 $w 3 },
+            { let s: &$s str = "xy"; s.len() as i64 },
+        ];
+    };
+}
+
+whole_values!(allow(unused), pub, 'a, 'static, { 9 }, {}, 1 + 1);
+
+#[test]
+fn fragments_as_whole_values_keep_their_meaning() {
+    assert!(WHOLE.values().copied().eq(PLAIN), "{WHOLE:?}");
+}

@@ -34,7 +34,8 @@ bool Grammar::parse_inner_attrs() {
   return true;
 }
 
-// `path`, `path(tokens)`, `path = expr`, `unsafe(path ...)`
+// `path`, `path(tokens)`, `path = expr`, `unsafe(path ...)`, and `⟪meta⟫`, a
+// substituted `$m:meta` or `$p:path` (rustc takes neither inside `unsafe(..)`)
 bool Grammar::parse_attr_body() {
   // `#[a = #[b = ..] x] y` nests through attributes alone.
   const Nesting nesting(depth_);
@@ -42,11 +43,23 @@ bool Grammar::parse_attr_body() {
   if (c_.keyword("unsafe") && c_.group(Delimiter::Parenthesis, 1)) {
     c_.bump();
     const Cursor::Bounds outer = c_.enter();
-    if (!parse_attr_body()) return false;
+    if (c_.group(Delimiter::None)) return fail_expected(messages::kWhatIdentifier);
+    if (!parse_path(PathStyle::Mod) || !parse_attr_args()) return false;
     c_.leave_partly_read(outer, leftover_);
     return true;
   }
-  if (!parse_path(PathStyle::Mod)) return false;
+  if (c_.group(Delimiter::None)) {
+    const Cursor::Bounds outer = c_.enter();
+    if (!parse_attr_body()) return false;
+    c_.leave_partly_read(outer, leftover_);
+  } else if (!parse_path(PathStyle::Mod)) {
+    return false;
+  }
+  return parse_attr_args();
+}
+
+// `(tokens)`, `[tokens]`, `{tokens}`, `= expr` after an attribute's path; nothing
+bool Grammar::parse_attr_args() {
   if (c_.group(Delimiter::Parenthesis) || c_.group(Delimiter::Bracket) ||
       c_.group(Delimiter::Brace)) {
     c_.bump();

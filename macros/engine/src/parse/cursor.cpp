@@ -159,13 +159,69 @@ bool Cursor::last_closed(Delimiter delimiter) const {
   return last.kind == TokenKind::Close && last.delimiter == delimiter;
 }
 
+std::size_t Cursor::lifetime_trees_at(std::uint32_t index) const {
+  if (index >= end_) return 0;
+  const std::vector<Token>& tokens = stream_->tokens;
+  const auto quoted_name = [&](std::uint32_t at) {
+    const Token& quote = tokens[at];
+    return quote.kind == TokenKind::Punct && quote.punct == '\'' &&
+           quote.spacing == Spacing::Joint && tokens[at + 1].kind == TokenKind::Ident;
+  };
+  const Token& token = tokens[index];
+  if (token.kind == TokenKind::Open) {
+    // rustc hands a `$l:lifetime` on as an invisible group around it.
+    const bool substituted =
+        token.delimiter == Delimiter::None && token.partner == index + 3 && quoted_name(index + 1);
+    return substituted ? 1 : 0;
+  }
+  return index + 1 < end_ && quoted_name(index) ? 2 : 0;
+}
+
 bool Cursor::lifetime(std::size_t ahead) const {
+  return lifetime_trees_at(index_ahead(ahead)) != 0;
+}
+
+std::size_t Cursor::lifetime_trees(std::size_t ahead) const {
+  return lifetime_trees_at(index_ahead(ahead));
+}
+
+const Token& Cursor::lifetime_name() const {
+  const bool substituted = stream_->tokens[pos_].kind == TokenKind::Open;
+  return stream_->tokens[pos_ + (substituted ? 2 : 1)];
+}
+
+bool Cursor::block(std::size_t ahead) const {
+  std::uint32_t index = index_ahead(ahead);
+  if (index >= end_) return false;
+  const std::vector<Token>& tokens = stream_->tokens;
+  for (;;) {
+    const Token& token = tokens[index];
+    if (token.kind != TokenKind::Open) return false;
+    if (token.delimiter == Delimiter::Brace) return true;
+    if (token.delimiter != Delimiter::None) return false;
+    // The group's one tree must be the block (or another such group).
+    const Token& inner = tokens[index + 1];
+    if (inner.kind != TokenKind::Open || inner.partner + 1 != token.partner) return false;
+    ++index;
+  }
+}
+
+const Token* Cursor::inside_invisible(std::size_t ahead) const {
   const std::uint32_t index = index_ahead(ahead);
-  if (index + 1 >= end_) return false;
-  const Token& quote = stream_->tokens[index];
-  const Token& name = stream_->tokens[index + 1];
-  return quote.kind == TokenKind::Punct && quote.punct == '\'' && quote.spacing == Spacing::Joint &&
-         name.kind == TokenKind::Ident;
+  if (index >= end_) return nullptr;
+  const Token& token = stream_->tokens[index];
+  if (token.kind != TokenKind::Open || token.delimiter != Delimiter::None) return nullptr;
+  return &stream_->tokens[index + 1];
+}
+
+bool Cursor::literal_group(std::size_t ahead) const {
+  const Token* inner = inside_invisible(ahead);
+  if (inner == nullptr) return false;
+  const Token* last = &stream_->tokens[stream_->tokens[index_ahead(ahead)].partner];
+  if (inner->kind == TokenKind::Punct && inner->punct == '-') ++inner;
+  const bool boolean = inner->kind == TokenKind::Ident && !inner->raw &&
+                       (stream_->text_of(*inner) == "true" || stream_->text_of(*inner) == "false");
+  return (inner->kind == TokenKind::Literal || boolean) && inner + 1 == last;
 }
 
 std::string_view Cursor::text(std::size_t ahead) const {

@@ -119,8 +119,25 @@ class Cursor {
   [[nodiscard]] bool empty_group(std::size_t ahead = 0) const;
   // The last consumed tree was a group with `delimiter`.
   [[nodiscard]] bool last_closed(Delimiter delimiter) const;
-  // `'` joint with the identifier after it: a lifetime or a label (two trees).
+  // `'` joint with the identifier after it: a lifetime or a label (two
+  // trees), or `⟪'a⟫`, one that a declarative macro substituted (one tree).
   [[nodiscard]] bool lifetime(std::size_t ahead = 0) const;
+  // How many trees the lifetime at `ahead` takes: 2 written, 1 substituted,
+  // 0 for none.
+  [[nodiscard]] std::size_t lifetime_trees(std::size_t ahead = 0) const;
+  // The name of the lifetime at the cursor (`a` of `'a`); the cursor must be
+  // on one.
+  [[nodiscard]] const Token& lifetime_name() const;
+  void bump_lifetime() { bump(lifetime_trees()); }
+  // A block: `{..}`, or an invisible group holding only one (a substituted
+  // `$b:block`, possibly inside further invisible groups).
+  [[nodiscard]] bool block(std::size_t ahead = 0) const;
+  // The first token inside the invisible group at `ahead`; nullptr if the
+  // tree there is no invisible group.
+  [[nodiscard]] const Token* inside_invisible(std::size_t ahead = 0) const;
+  // An invisible group holding one literal, possibly negated: a substituted
+  // `$l:literal` (`⟪"C"⟫`, `⟪-1⟫`).
+  [[nodiscard]] bool literal_group(std::size_t ahead = 0) const;
   // Identifier or literal text; empty for other trees.
   [[nodiscard]] std::string_view text(std::size_t ahead = 0) const;
 
@@ -163,6 +180,7 @@ class Cursor {
 
  private:
   [[nodiscard]] std::uint32_t skip_empty(std::uint32_t index) const;
+  [[nodiscard]] std::size_t lifetime_trees_at(std::uint32_t index) const;
   [[nodiscard]] bool is_empty_invisible(std::uint32_t index) const;
 
   const TokenStream* stream_;

@@ -31,6 +31,8 @@ bool Grammar::parse_atom(Restrictions r, std::uint32_t first, Expr& out) {
           out = Expr{add_other(first), Shape::BlockLike, false};
           return true;
         case Delimiter::None:
+          // `⟪'a⟫: loop {}`: a substituted lifetime labels the loop.
+          if (c_.lifetime()) return parse_labeled(first, out);
           return parse_invisible_group_expr(r, first, out);
       }
       break;
@@ -217,6 +219,12 @@ bool Grammar::parse_invisible_group_expr(Restrictions r, std::uint32_t first, Ex
     out = Expr{add_other(first), Shape::Plain, false};
     return true;
   }
+  // rustc reads a substituted block-like expression at statement start as a
+  // statement of its own, no operand: `{ ⟪if c {}⟫ - 1 }` is two statements.
+  if (r.stmt_expr && inner.shape == Shape::BlockLike) {
+    out = Expr{add_other(first), Shape::BlockLike, false};
+    return true;
+  }
   const NodeId node = add_node(ExprKind::Group, first, c_.last());
   tree_.nodes[node].children_begin = static_cast<std::uint32_t>(tree_.children.size());
   tree_.nodes[node].children_size = 1;
@@ -289,7 +297,7 @@ bool Grammar::parse_builtin_call() {
 
 // `try {` or `try bikeshed`
 bool Grammar::at_try_block() const {
-  return c_.group(Delimiter::Brace, 1) || c_.keyword("bikeshed", 1);
+  return c_.block(1) || c_.keyword("bikeshed", 1);
 }
 
 // What may follow `const` in a const closure: `|`, `||`, `move`, `use`,
@@ -319,7 +327,7 @@ bool Grammar::parse_jump(Restrictions r, std::uint32_t first, Expr& out) {
   c_.bump(c_.keyword("do") ? 2 : 1);
   bool labeled = false;
   if ((is_break || is_continue) && c_.lifetime()) {
-    c_.bump(2);
+    c_.bump_lifetime();
     labeled = true;
   }
   // `break 'a: loop {}` needs parentheses; `break 'a ::x` breaks with a

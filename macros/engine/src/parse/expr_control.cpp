@@ -27,7 +27,7 @@ bool Grammar::parse_block_like(Restrictions r, std::uint32_t first, Expr& out) {
     return true;
   }
   if (c_.keyword("const")) {
-    if (c_.group(Delimiter::Brace, 1)) {
+    if (c_.block(1)) {
       c_.bump();
       if (!parse_block()) return false;
       out = Expr{add_other(first), Shape::BlockLike, false};
@@ -54,8 +54,7 @@ bool Grammar::at_gen(std::size_t ahead) const {
 // `{` or `move {` at `ahead`: the body of an `async`, `gen` or `async gen`
 // block whose qualifiers end there.
 bool Grammar::at_coroutine_block(std::size_t ahead) const {
-  return c_.group(Delimiter::Brace, ahead) ||
-         (c_.keyword("move", ahead) && c_.group(Delimiter::Brace, ahead + 1));
+  return c_.block(ahead) || (c_.keyword("move", ahead) && c_.block(ahead + 1));
 }
 
 // `async {}`, `gen move {}`, `async gen {}` (`kind` trees of qualifiers). A
@@ -71,11 +70,12 @@ bool Grammar::parse_coroutine_block(std::size_t kind, std::uint32_t first, Expr&
 // `'a: loop {}`, `'a: while c {}`, `'a: for x in y {}`, `'a: { .. }`
 bool Grammar::parse_labeled(std::uint32_t first, Expr& out) {
   // A raw label (`'r#static`) may use a keyword's name.
-  const std::string_view name = c_.text(1);
-  if (!c_.peek(1)->raw && (name == "_" || name == "static")) {
+  const Token& label = c_.lifetime_name();
+  const std::string_view name = c_.stream().text_of(label);
+  if (!label.raw && (name == "_" || name == "static")) {
     return fail(std::string(messages::kLabelKeyword));
   }
-  c_.bump(2);
+  c_.bump_lifetime();
   if (!c_.eat_op(":")) return fail(std::string(messages::kLabelWithoutColon));
   if (c_.keyword("loop")) return parse_loop(first, out);
   if (c_.keyword("while")) return parse_while(first, out);
@@ -94,11 +94,9 @@ bool Grammar::parse_if(std::uint32_t first, Expr& out) {
   for (;;) {
     c_.bump();  // `if`
     if (!parse_cond()) return false;
-    if (!c_.group(Delimiter::Brace)) return fail_expected_tokens({"{"});
     if (!parse_block()) return false;
     if (!c_.eat_keyword("else")) break;
     if (c_.keyword("if")) continue;
-    if (!c_.group(Delimiter::Brace)) return fail_expected_tokens({"{"});
     if (!parse_block()) return false;
     break;
   }
@@ -184,7 +182,6 @@ bool Grammar::parse_match_arm(bool& more) {
 bool Grammar::parse_while(std::uint32_t first, Expr& out) {
   c_.bump();  // `while`
   if (!parse_cond()) return false;
-  if (!c_.group(Delimiter::Brace)) return fail_expected_tokens({"{"});
   if (!parse_block()) return false;
   out = Expr{add_other(first), Shape::BlockLike, false};
   return true;
@@ -210,7 +207,6 @@ bool Grammar::parse_for(std::uint32_t first, Expr& out) {
   if (!c_.eat_keyword("in")) return fail(std::string(messages::kMissingIn));
   Expr iterable;
   if (!parse_expr_res(Restrictions{true, false, false}, iterable)) return false;
-  if (!c_.group(Delimiter::Brace)) return fail_expected_tokens({"{"});
   if (!parse_block()) return false;
   out = Expr{add_other(first), Shape::BlockLike, false};
   return true;
@@ -219,7 +215,6 @@ bool Grammar::parse_for(std::uint32_t first, Expr& out) {
 // `loop {}`
 bool Grammar::parse_loop(std::uint32_t first, Expr& out) {
   c_.bump();  // `loop`
-  if (!c_.group(Delimiter::Brace)) return fail_expected_tokens({"{"});
   if (!parse_block()) return false;
   out = Expr{add_other(first), Shape::BlockLike, false};
   return true;

@@ -15,9 +15,9 @@ bool Grammar::at_generic_params(std::size_t ahead) const {
   if (c_.punct('#', ahead + 1) || c_.punct('>', ahead + 1) || c_.keyword("const", ahead + 1)) {
     return true;
   }
-  const bool lifetime = c_.lifetime(ahead + 1);
-  if (!lifetime && !c_.ident(ahead + 1)) return false;
-  const Op after = c_.op(ahead + (lifetime ? 3 : 2));
+  const std::size_t lifetime = c_.lifetime_trees(ahead + 1);
+  if (lifetime == 0 && !c_.ident(ahead + 1)) return false;
+  const Op after = c_.op(ahead + 1 + (lifetime == 0 ? 1 : lifetime));
   return after == ">" || after == "," || after == ":" || after == "=" || after == "?";
 }
 
@@ -37,10 +37,10 @@ bool Grammar::parse_generic_params() {
 bool Grammar::parse_generic_param() {
   if (!parse_outer_attrs()) return false;
   if (c_.lifetime()) {
-    c_.bump(2);
+    c_.bump_lifetime();
     if (c_.eat_op(":")) {
       while (c_.lifetime()) {
-        c_.bump(2);
+        c_.bump_lifetime();
         if (!c_.eat_punct('+')) break;
       }
     }
@@ -67,10 +67,10 @@ bool Grammar::parse_where_clause() {
   for (;;) {
     if (!parse_outer_attrs()) return false;
     if (c_.lifetime()) {
-      c_.bump(2);
+      c_.bump_lifetime();
       if (!c_.eat_op(":")) return fail_expected_tokens({":"});
       while (c_.lifetime()) {
-        c_.bump(2);
+        c_.bump_lifetime();
         if (!c_.eat_punct('+')) break;
       }
     } else if (c_.keyword("for") || can_begin_type(c_)) {
@@ -108,7 +108,7 @@ bool Grammar::parse_bound() {
   const Nesting nesting(depth_);
   if (too_deep()) return false;
   if (c_.lifetime()) {
-    c_.bump(2);
+    c_.bump_lifetime();
     return true;
   }
   if (c_.group(Delimiter::Parenthesis) || c_.group(Delimiter::None)) {
@@ -122,7 +122,7 @@ bool Grammar::parse_bound() {
     for (;;) {
       if (eat_generic_close()) return true;
       if (c_.lifetime()) {
-        c_.bump(2);
+        c_.bump_lifetime();
       } else if (at_path_ident(c_)) {
         c_.bump();
       } else {

@@ -200,6 +200,7 @@ class Grammar {
   bool parse_item(ItemContext context);
   bool fail_no_item(bool has_vis, ItemContext context);
   bool parse_visibility();
+  [[nodiscard]] bool at_visibility_group(std::size_t ahead) const;
   bool parse_fn();
   bool parse_fn_params();
   bool parse_fn_param(bool first);
@@ -275,6 +276,7 @@ class Grammar {
   bool parse_outer_attrs();
   bool parse_inner_attrs();
   bool parse_attr_body();
+  bool parse_attr_args();
 
   // --- generics, bounds, where clauses (generics.cpp) ---
   bool parse_generic_params();

@@ -32,7 +32,15 @@ bool is_item_in_context(std::string_view word, ItemContext context) {
 bool Grammar::parse_item(ItemContext context) {
   const Nesting nesting(depth_);
   if (too_deep()) return false;
-  const bool has_vis = c_.keyword("pub");
+  if (c_.group(Delimiter::None) && !at_visibility_group(0)) {
+    // `⟪fn f() {}⟫`: an item a declarative macro substituted, in a module,
+    // trait, impl or extern block.
+    const Cursor::Bounds outer = c_.enter();
+    if (!parse_outer_attrs() || !parse_item(context)) return false;
+    c_.leave_partly_read(outer, leftover_);
+    return true;
+  }
+  const bool has_vis = c_.keyword("pub") || at_visibility_group(0);
   if (!parse_visibility()) return false;
   if (!c_.ident() || c_.peek()->raw) {
     if (!has_vis && (at_path_ident(c_) || c_.spells("::"))) return parse_item_macro();
@@ -133,8 +141,31 @@ bool Grammar::fail_no_item(bool has_vis, ItemContext context) {
   return fail_expected(messages::kWhatItem);
 }
 
-// `pub`, `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in a::b)`; nothing
+// An invisible group at `ahead` holding `pub` or `pub(..)`: a substituted
+// `$v:vis` (an empty one is no tree at all), not an item.
+bool Grammar::at_visibility_group(std::size_t ahead) const {
+  const Token* inner = c_.inside_invisible(ahead);
+  if (inner == nullptr || inner->kind != TokenKind::Ident || inner->raw ||
+      c_.stream().text_of(*inner) != "pub") {
+    return false;
+  }
+  const std::vector<Token>& tokens = c_.stream().tokens;
+  const auto at = static_cast<std::uint32_t>(inner - tokens.data());
+  const std::uint32_t close = tokens[at - 1].partner;
+  const Token& next = tokens[at + 1];
+  return at + 1 == close || (next.kind == TokenKind::Open &&
+                             next.delimiter == Delimiter::Parenthesis && next.partner + 1 == close);
+}
+
+// `pub`, `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in a::b)`, `⟪pub⟫`;
+// nothing
 bool Grammar::parse_visibility() {
+  if (at_visibility_group(0)) {
+    const Cursor::Bounds outer = c_.enter();
+    if (!parse_visibility()) return false;
+    c_.leave_partly_read(outer, leftover_);
+    return true;
+  }
   if (!c_.eat_keyword("pub")) return true;
   if (!c_.group(Delimiter::Parenthesis)) return true;
   // `pub (u8, u8)` in a tuple struct is a visibility and then a type: only
@@ -164,7 +195,7 @@ bool Grammar::at_fn_start() const {
   if (c_.keyword("unsafe", at) || c_.keyword("safe", at)) ++at;
   if (c_.keyword("extern", at)) {
     ++at;
-    if (c_.literal(at)) ++at;
+    if (c_.literal(at) || c_.literal_group(at)) ++at;
   }
   return c_.keyword("fn", at);
 }

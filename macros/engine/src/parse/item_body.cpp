@@ -28,8 +28,14 @@ bool Grammar::parse_fn() {
   return parse_block();
 }
 
-// `"C"` after `extern`, if any
+// `"C"` after `extern`, if any, or `⟪"C"⟫`, a substituted `$l:literal`
 bool Grammar::parse_abi() {
+  if (c_.literal_group()) {
+    const Cursor::Bounds outer = c_.enter();
+    if (!parse_abi()) return false;
+    c_.leave_partly_read(outer, leftover_);
+    return true;
+  }
   if (!c_.literal()) return true;
   const std::string_view text = c_.text();
   if (text.empty() || (text.front() != '"' && text.front() != 'r')) {
@@ -80,7 +86,7 @@ bool Grammar::parse_self_param(bool& parsed) {
   std::size_t at = 0;
   if (c_.punct('&') && c_.op() == "&") {
     at = 1;
-    if (c_.lifetime(at)) at += 2;
+    at += c_.lifetime_trees(at);
     if (c_.keyword("pin", at) && (c_.keyword("mut", at + 1) || c_.keyword("const", at + 1))) {
       at += 2;  // `&pin mut self`, `&pin const self`
     } else if (c_.keyword("mut", at)) {
@@ -298,6 +304,14 @@ bool Grammar::parse_use_tree() {
   };
   if (c_.eat_punct('*')) return true;
   if (c_.group(Delimiter::Brace)) return parse_list();
+  if (c_.group(Delimiter::None)) {
+    // `use ⟪a::b⟫;`, `use ⟪a::b⟫ as c;`: a substituted path
+    const Cursor::Bounds outer = c_.enter();
+    if (!parse_use_tree()) return false;
+    c_.leave_partly_read(outer, leftover_);
+    if (c_.eat_keyword("as") && !c_.eat_keyword("_") && !expect_ident()) return false;
+    return true;
+  }
   if (!at_path_ident(c_)) return fail_expected(messages::kWhatIdentifier);
   c_.bump();
   while (c_.spells("::")) {

@@ -19,8 +19,17 @@ bool at_type_args_start(const Cursor& c) {
 }  // namespace
 
 // `::a::b::<T>::c` (expressions), `a::B<T>::C`, `Fn(A) -> B` (types),
-// `a::b` (attributes, visibilities, macro names)
+// `a::b` (attributes, visibilities, macro names), `⟪a::b⟫` (a substituted
+// `$p:path`, which no segment continues)
 bool Grammar::parse_path(PathStyle style) {
+  if (c_.group(Delimiter::None)) {
+    const Nesting nesting(depth_);
+    if (too_deep()) return false;
+    const Cursor::Bounds outer = c_.enter();
+    if (!parse_path(style)) return false;
+    c_.leave_partly_read(outer, leftover_);
+    return true;
+  }
   if (c_.spells("::")) c_.bump(2);
   for (;;) {
     if (!parse_path_segment(style)) return false;
@@ -81,9 +90,9 @@ bool Grammar::parse_generic_args() {
 
 // One generic argument.
 bool Grammar::parse_generic_arg() {
-  if (c_.lifetime() && c_.op(2) == "+") return parse_type();  // `'a + Tr`
+  if (c_.lifetime() && c_.op(c_.lifetime_trees()) == "+") return parse_type();  // `'a + Tr`
   if (c_.lifetime()) {
-    c_.bump(2);
+    c_.bump_lifetime();
     return true;
   }
   if (c_.literal() || c_.keyword("true") || c_.keyword("false")) {
@@ -94,7 +103,12 @@ bool Grammar::parse_generic_arg() {
     c_.bump(2);
     return true;
   }
-  if (c_.group(Delimiter::Brace)) return parse_block();
+  if (c_.block()) return parse_block();
+  // `f::<⟪-1⟫>()`: a substituted literal is a const argument.
+  if (c_.literal_group()) {
+    c_.bump();
+    return true;
+  }
   if (at_path_ident(c_)) {
     const Op next = c_.op(1);
     if (next == "=") {

@@ -11,12 +11,30 @@ namespace zuk::internal {
 
 namespace {
 
-// What can stand after `..` or `..=` as the upper bound of a range pattern.
+// What can stand after `..` or `..=` as the upper bound of a range pattern
+// (a substituted literal, path or expression among them).
 bool at_range_end_start(const Cursor& c) {
   if (c.literal() || c.keyword("true") || c.keyword("false")) return true;
+  if (c.group(Delimiter::None)) return true;
   if (c.op() == "-" && c.literal(1)) return true;
   if (c.op() == "<" || c.op() == "<<" || c.spells("::")) return true;
   return at_path_ident(c);
+}
+
+// Whether the invisible group at the cursor holds only a path (`a::B`):
+// a substituted `$p:path` may name a tuple struct or a struct pattern.
+bool holds_path(const Cursor& c) {
+  const TokenStream& stream = c.stream();
+  const std::uint32_t open = c.pos();
+  const std::uint32_t close = stream.tokens[open].partner;
+  bool any = false;
+  for (std::uint32_t i = open + 1; i < close; ++i) {
+    const Token& token = stream.tokens[i];
+    const bool separator = token.kind == TokenKind::Punct && token.punct == ':';
+    if (token.kind != TokenKind::Ident && !separator) return false;
+    any = any || token.kind == TokenKind::Ident;
+  }
+  return any;
 }
 
 // A tuple index as a field name: `S { 0: x }`.
@@ -112,9 +130,16 @@ bool Grammar::parse_group_pattern(PatShape& shape) {
     case Delimiter::Bracket:
       return parse_pattern_list(shape);
     case Delimiter::None: {
+      const bool path = holds_path(c_);
       const Cursor::Bounds outer = c_.enter();
       if (!parse_pattern(TopAlt::Yes)) return false;
       c_.leave_partly_read(outer, leftover_);
+      // `⟪Some⟫(x)`, `⟪S⟫ { a }`
+      if (path && c_.group(Delimiter::Parenthesis)) {
+        PatShape fields = PatShape::Plain;
+        return parse_pattern_list(fields);
+      }
+      if (path && c_.group(Delimiter::Brace)) return parse_struct_pattern_body();
       return parse_pattern_range_rest(shape);
     }
     case Delimiter::Brace:
@@ -132,9 +157,11 @@ bool Grammar::parse_prefix_range_pattern(PatShape& shape) {
   return parse_pattern_range_end();
 }
 
-// `1`, `-1`, `'a'..='z'`
+// `1`, `-1`, `'a'..='z'`, `-⟪1⟫` (a substituted literal)
 bool Grammar::parse_literal_pattern(PatShape& shape) {
-  if (c_.eat_punct('-') && !c_.literal()) return fail_expected(messages::kWhatPattern);
+  if (c_.eat_punct('-') && !c_.literal() && !c_.literal_group()) {
+    return fail_expected(messages::kWhatPattern);
+  }
   c_.bump();
   return parse_pattern_range_rest(shape);
 }
@@ -205,8 +232,17 @@ bool Grammar::parse_pattern_range_rest(PatShape& shape) {
   return true;
 }
 
-// The upper bound of a range pattern: `9`, `-1`, `'z'`, `A::MAX`, `<T>::MAX`
+// The upper bound of a range pattern: `9`, `-1`, `'z'`, `A::MAX`, `<T>::MAX`,
+// `⟪9⟫`
 bool Grammar::parse_pattern_range_end() {
+  if (c_.group(Delimiter::None)) {
+    const Nesting nesting(depth_);
+    if (too_deep()) return false;
+    const Cursor::Bounds outer = c_.enter();
+    if (!parse_pattern_range_end()) return false;
+    c_.leave_partly_read(outer, leftover_);
+    return true;
+  }
   if (c_.op() == "-" && c_.literal(1)) {
     c_.bump(2);
     return true;

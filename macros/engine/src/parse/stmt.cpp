@@ -7,13 +7,22 @@
 
 namespace zuk::internal {
 
-// `{ #![attr] let x = 1; fn f() {} x + 1 }` (the cursor is on the group)
+// `{ #![attr] let x = 1; fn f() {} x + 1 }` (the cursor is on the group), or
+// `⟪{ .. }⟫`, a `$b:block` a declarative macro substituted: rustc takes one
+// wherever it takes a block, but as the body of `unsafe`, a closure with a
+// return type, a labelled block and `gen`, whose rules look for `{` itself.
 bool Grammar::parse_block() {
-  if (!c_.group(Delimiter::Brace)) return fail_expected_tokens({"{"});
+  if (!c_.block()) return fail_expected_tokens({"{"});
   // Blocks are reached through more than expressions (`let .. else {}`,
   // `f::<{ .. }>`, function bodies), so each counts as a level of its own.
   const Nesting nesting(depth_);
   if (too_deep()) return false;
+  if (c_.group(Delimiter::None)) {
+    const Cursor::Bounds outer = c_.enter();
+    if (!parse_block()) return false;
+    c_.leave(outer);
+    return true;
+  }
   const Cursor::Bounds outer = c_.enter();
   if (!parse_block_contents()) return false;
   c_.leave(outer);
@@ -49,7 +58,8 @@ bool Grammar::parse_stmt(bool& needs_separator) {
   if (at_item_start()) return parse_item(ItemContext::Free);
   if (c_.group(Delimiter::None)) {
     // A statement or item a declarative macro substituted (`$s:stmt`,
-    // `$i:item`); any other group is an operand of an expression statement.
+    // `$i:item`), complete without a `;` (`{ ⟪let x = 1⟫ x }`); any other
+    // group is an operand of an expression statement.
     const Cursor before = c_;
     const Cursor::Bounds outer = c_.enter();
     if (!parse_outer_attrs()) return false;
@@ -57,7 +67,6 @@ bool Grammar::parse_stmt(bool& needs_separator) {
     if (let || at_item_start()) {
       if (let ? !parse_let_stmt() : !parse_item(ItemContext::Free)) return false;
       c_.leave_partly_read(outer, leftover_);
-      if (let && !c_.eat_punct(';')) return fail_expected_tokens({";"});
       return true;
     }
     c_ = before;
@@ -130,6 +139,7 @@ bool Grammar::parse_expr_stmt(std::uint32_t first, bool& needs_separator) {
 
 // Whether the statement at the cursor (attributes read) is an item.
 bool Grammar::at_item_start() const {
+  if (at_visibility_group(0)) return true;  // `⟪pub⟫ const Q: u8 = 1;`
   if (!c_.ident() || c_.peek()->raw) return false;
   const std::string_view word = c_.text();
   // `use || x` is a closure that clones what it captures.
@@ -143,8 +153,7 @@ bool Grammar::at_item_start() const {
   const bool closure_next = next == "|" || next == "||" || c_.keyword("move", 1);
   if (word == "static") return !closure_next && !c_.keyword("async", 1);
   if (word == "const") {
-    return at_fn_start() ||
-           (!c_.group(Delimiter::Brace, 1) && !closure_next && !c_.keyword("async", 1));
+    return at_fn_start() || (!c_.block(1) && !closure_next && !c_.keyword("async", 1));
   }
   if (word == "unsafe") return !c_.group(Delimiter::Brace, 1);
   if (word == "async") return at_fn_start();

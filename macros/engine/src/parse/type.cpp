@@ -40,6 +40,9 @@ bool Grammar::parse_type_common(TypeContext context, TypeRead& read) {
   const Op op = c_.op();
   bool path = false;
   bool ok = false;
+  if (c_.lifetime() && c_.op(c_.lifetime_trees()) == "+") {
+    return parse_bounds(context.allow_plus);  // `'a + Tr`
+  }
   if (token->kind == TokenKind::Open) {
     ok = parse_group_type(path);
   } else if (op == "!" || c_.keyword("_")) {
@@ -49,7 +52,7 @@ bool Grammar::parse_type_common(TypeContext context, TypeRead& read) {
     ok = parse_raw_pointer_type();
   } else if (op == "&" || op == "&&") {
     ok = parse_reference_type();
-  } else if (op == "?" || (c_.lifetime() && c_.op(2) == "+")) {
+  } else if (op == "?") {
     return parse_bounds(context.allow_plus);
   } else if (c_.keyword("impl") || c_.keyword("dyn")) {
     return parse_impl_or_dyn_type(context.allow_plus);
@@ -99,7 +102,8 @@ bool Grammar::parse_group_type(bool& path) {
     c_.leave(outer);
     return true;
   }
-  path = delimiter == Delimiter::Parenthesis && inner.path;
+  // `impl ⟪Tr⟫ for S`: a substituted path names a trait as written one does.
+  path = (delimiter == Delimiter::Parenthesis || delimiter == Delimiter::None) && inner.path;
   if (delimiter == Delimiter::Bracket && c_.eat_punct(';')) {
     Expr length;
     if (!parse_expr(length)) return false;
@@ -121,7 +125,7 @@ bool Grammar::parse_raw_pointer_type() {
 // `&T`, `&'a mut T`, `&&T` (two references), `&pin mut T`, `&pin const T`
 bool Grammar::parse_reference_type() {
   c_.bump();  // one `&`; the second of `&&` is a reference type of its own
-  if (c_.lifetime()) c_.bump(2);
+  if (c_.lifetime()) c_.bump_lifetime();
   if (c_.keyword("pin") && (c_.keyword("mut", 1) || c_.keyword("const", 1))) {
     c_.bump(2);
   } else {

@@ -4,16 +4,23 @@
 Every case of fixtures/*.txt is put into one Rust file as the input of a
 `macro_rules!` macro that matches nothing or `$($k:expr => $v:expr),+ $(,)?`
 (the list grammar of the macros) and stringifies each key and value. rustc
-then says which inputs its parser accepts and how it splits them, in edition
-2021 and in edition 2024: a case is accepted if either edition accepts it
-(the macros cannot see the edition of their input), and where both accept,
-both must split it the same way. A feature-gate error (E0658) is not a
+then says which inputs its parser accepts and how it splits them, in editions
+2015, 2021 and 2024: a case is accepted if any edition accepts it (the macros
+cannot see the edition of their input), and the editions that accept it must
+all split it the same way. A feature-gate error (E0658) is not a
 rejection: the parser took the syntax, and the gate is rustc's to report on
 the macro's output. Batching all cases into one file keeps a run to a few
 compiler invocations: rustc stops reporting errors of later passes once a
 parse error is seen, so the file is re-checked without the rejected cases
 until it compiles cleanly, and the accepted cases' splits are read from
 `-Zunpretty=expanded` (RUSTC_BOOTSTRAP=1).
+
+A case may hold fragments a declarative macro substitutes, written
+`⟪kind:tokens⟫` (`⟪block:{ 1 }⟫`, `⟪lifetime:'a⟫`; they do not nest): here
+the case becomes the transcriber of a `macro_rules!` macro of its own, called
+with the fragments' tokens, so rustc reads each as the invisible group of a
+`$f:kind`; the fixture test reads `⟪tokens⟫` as that group, and the expected
+entries keep the `⟪`, `⟫` of the fragments they hold.
 
   check_with_rustc.py            report cases whose expectation disagrees, and
                                  print rustc's message beside ours for every
@@ -90,6 +97,28 @@ def load(path):
     return cases
 
 
+FRAGMENT = re.compile(r"⟪(\w+):(.*?)⟫", re.S)
+
+
+def fragments(text):
+    """The case with each fragment replaced by `$fN`, and the fragments."""
+    found = []
+
+    def take(match):
+        found.append((match.group(1), match.group(2)))
+        return f"$f{len(found) - 1}"
+
+    body = FRAGMENT.sub(take, text)
+    if "⟪" in body or "⟫" in body:
+        sys.exit(f"a fragment must be written `⟪kind:tokens⟫`: {text}")
+    return body, found
+
+
+def cpp_view(text):
+    """The case as the fixture test lexes it: fragments as `⟪tokens⟫`."""
+    return FRAGMENT.sub(lambda m: "⟪" + m.group(2) + "⟫", text)
+
+
 def write_source(cases, active, features=()):
     """The probe file and, for each line, the index of the case on it."""
     text = "".join(f"#![feature({name})]\n" for name in sorted(features)) + PRELUDE
@@ -98,7 +127,14 @@ def write_source(cases, active, features=()):
     for index, case in enumerate(cases):
         if index not in active:
             continue
-        chunk = f"pub const C{index}: &[(&str, &str)] = probe!{{ {case.input} }};\n"
+        body, found = fragments(case.input)
+        if found:
+            matchers = "".join(f"$f{i}:{kind}, " for i, (kind, _) in enumerate(found))
+            args = "".join(f"{tokens}, " for _, tokens in found)
+            chunk = (f"macro_rules! fragments{index} {{ ({matchers}) => {{ probe!{{ {body} }} }}; }} "
+                     f"pub const C{index}: &[(&str, &str)] = fragments{index}!({args});\n")
+        else:
+            chunk = f"pub const C{index}: &[(&str, &str)] = probe!{{ {case.input} }};\n"
         for offset in range(chunk.count("\n")):
             owner[line + offset] = index
         line += chunk.count("\n")
@@ -106,7 +142,7 @@ def write_source(cases, active, features=()):
     return text, owner
 
 
-EDITIONS = ("2021", "2024")
+EDITIONS = ("2015", "2021", "2024")
 # A gate that is a parse error without a gate's code: its feature is on in
 # every run.
 PARSER_GATES = {"negative_bounds"}
@@ -200,7 +236,7 @@ def one_line(text):
 
 
 def squash(text):
-    return re.sub(r"\s+", "", text)
+    return re.sub(r"[\s⟪⟫]+", "", text)
 
 
 def squashed(entries):
@@ -208,8 +244,9 @@ def squashed(entries):
 
 
 def source_slices(case, entries):
-    """rustc's pieces as slices of the case's own text, where they match it."""
-    text = case.input
+    """rustc's pieces as slices of the case's own text (as the fixture test
+    reads it), where they match it."""
+    text = cpp_view(case.input)
     pos = 0
     slices = []
 
@@ -221,10 +258,14 @@ def source_slices(case, entries):
         start = pos
         got = 0
         while got < len(wanted) and pos < len(text):
-            if not text[pos].isspace():
+            if text[pos] not in "⟪⟫" and not text[pos].isspace():
                 if text[pos] != wanted[got]:
                     return None
                 got += 1
+            pos += 1
+        # The fragments the piece opened close in it.
+        while pos < len(text) and text[pos] == "⟫" and (
+                text.count("⟪", start, pos) > text.count("⟫", start, pos)):
             pos += 1
         return text[start:pos] if got == len(wanted) else None
 
@@ -250,7 +291,7 @@ FRAGMENT_START = re.compile(r"no rules expected (reserved )?keyword `(become|use
 def expression_parser_takes(case, workdir, edition):
     """Whether rustc's expression parser takes each key and value of the
     fixture's own split (a case that records one)."""
-    if not case.expect_ok or not case.entries:
+    if not case.expect_ok or not case.entries or "⟪" in case.input:
         return False
     body = "".join(f"    let _ = {key};\n    let _ = {value};\n" for key, value in case.entries)
     source = f"fn probe() {{\n{body}}}\n"
@@ -292,10 +333,10 @@ def main():
         case.rustc_ok = bool(accepted)
         splits = [source_slices(case, readings[e][1].get(index, [])) for e in accepted]
         case.rustc_entries = splits[0] if splits else []
-        if len(splits) == 2 and squashed(splits[0]) != squashed(splits[1]):
+        if any(squashed(split) != squashed(splits[0]) for split in splits[1:]):
             disagreements += 1
             print(f"{case.file.name}: '{case.name}': the editions split it differently: "
-                  f"{splits[0]} and {splits[1]}")
+                  + " and ".join(f"{e} {split}" for e, split in zip(accepted, splits)))
         case.rustc_messages = {e: readings[e][2][index] for e in EDITIONS
                                if index in readings[e][2]}
     for case in cases:

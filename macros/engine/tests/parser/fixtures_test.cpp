@@ -15,12 +15,16 @@
 //   === a missing pattern
 //   match x { => 1 } => 1
 //   --- error: expected pattern @ =>
+// A fragment a declarative macro substituted is written `⟪kind:tokens⟫`
+// (`⟪block:{ 1 }⟫`) and read as the invisible group `⟪tokens⟫` rustc hands
+// on; check_with_rustc.py passes it through a `$f:kind` of a macro.
 // With ZUK_UPDATE=1 in the environment, the test rewrites the error
 // lines with what the parser reports (read every change before keeping it).
 // An error at the end of the input is at `<end>`.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +49,28 @@ struct FixtureCase {
   std::string error;     // "message @ token" of an error case
   int verdict_line = 0;  // the `--- ` line
 };
+
+// `⟪kind:tokens⟫` as the lexer's invisible group `⟪tokens⟫`.
+std::string without_fragment_kinds(std::string_view text) {
+  static constexpr std::string_view kOpen = "⟪";
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t open = text.find(kOpen, at);
+    if (open == std::string_view::npos) break;
+    std::size_t kind_end = open + kOpen.size();
+    while (kind_end < text.size() &&
+           (std::isalpha(static_cast<unsigned char>(text[kind_end])) || text[kind_end] == '_')) {
+      ++kind_end;
+    }
+    const bool kind =
+        kind_end < text.size() && text[kind_end] == ':' && kind_end > open + kOpen.size();
+    out.append(text.substr(at, open + kOpen.size() - at));
+    at = kind ? kind_end + 1 : open + kOpen.size();
+  }
+  out.append(text.substr(at));
+  return out;
+}
 
 // Entries spanning lines are stored on one line, whitespace runs as one space.
 std::string one_line(std::string_view text) {
@@ -80,6 +106,7 @@ std::vector<FixtureCase> load_cases(const std::filesystem::path& path) {
       cases.back().verdict_line = number;
       if (line.rfind("--- error: ", 0) == 0) cases.back().error = line.substr(11);
       if (!cases.back().input.empty()) cases.back().input.pop_back();
+      cases.back().input = without_fragment_kinds(cases.back().input);
       part = Part::Expected;
     } else if (part == Part::Input) {
       cases.back().input += line + "\n";

@@ -357,10 +357,22 @@ TEST(ParserInvisibleGroups, EachPositionReadsItsOwnFragment) {
       {"|⟪(a, b)⟫| a", true},
       // statements and items
       {"{ ⟪let x = 1⟫; x }", true},
-      {"{ ⟪let x = 1⟫ x }", false},
+      {"{ ⟪let x = 1⟫ x }", true},
       {"{ ⟪fn f() {}⟫ f() }", true},
       {"{ ⟪#[a] struct S;⟫ ⟪S⟫ }", true},
       {"{ ⟪a = 1⟫; ⟪b⟫ }", true},
+      // a lifetime rustc hands on in a group of its own
+      {"⟪'a⟫: loop { break ⟪'a⟫ 1 }", true},
+      {"{ let s: &⟪'a⟫ str = x; }", true},
+      {"⟪'a⟫", false},
+      // a visibility is no item, an item is no visibility
+      {"{ ⟪pub(crate)⟫ fn f() {} }", true},
+      {"{ mod m { ⟪pub fn f() {}⟫ } }", true},
+      {"{ ⟪pub⟫ ⟪fn f() {}⟫ }", false},
+      // a block stands only where rustc's rules for blocks read one
+      {"if a ⟪{ 1 }⟫ else ⟪⟪{ 2 }⟫⟫", true},
+      {"if a ⟪{ 1 } + 1⟫", false},
+      {"unsafe ⟪{ 1 }⟫", false},
   };
   for (const auto& [source, ok] : cases) {
     SCOPED_TRACE(source);
@@ -468,6 +480,13 @@ constexpr NestedForm kNestedForms[] = {
     {"use trees", "{ use ", "a::{", "b", "}", "; 1 }"},
     {"attributes on expressions", "", "#[a] (", "1", ")", ""},
     {"attribute values", "", "#[a = ", "x", "] x", ""},
+    // fragments a declarative macro substituted, each inside the last
+    {"substituted blocks", "if a ", "⟪", "{}", "⟫", ""},
+    {"substituted paths", "<u8 as ", "⟪", "A", "⟫", ">::B"},
+    {"substituted range ends", "match x { 0..=", "⟪", "9", "⟫", " => 1 }"},
+    {"substituted meta items", "#[", "⟪", "a", "⟫", "] 1"},
+    {"substituted items", "{ mod m { ", "⟪", "fn f() {}", "⟫", " } 1 }"},
+    {"substituted use paths", "{ use ", "⟪", "a", "⟫", "; 1 }"},
 };
 
 TEST(ParserNesting, EveryRecursiveFormFailsCleanlyPastTheLimit) {
