@@ -92,6 +92,20 @@ for cxx in "${compilers[@]}"; do
   grep -q '^packaged zuk: ok$' "$work/run-$name.out" || { echo "check-package: unexpected output"; status=1; }
   echo "check-package: CXX=$cxx: built, ran, no warnings"
 done
+# The user's page is the crate's documentation: its examples run as
+# documentation tests of the unpacked package, against the other two.
+zuk_dir=$(unpacked zuk)
+cp "$root/Cargo.lock" "$zuk_dir/Cargo.lock"
+doc_log="$work/doc-tests.log"
+if ! (cd "$zuk_dir" && CARGO_TARGET_DIR="$work/target-doc" cargo test --doc \
+  --config "patch.crates-io.zuk_macros.path=\"$(unpacked zuk_macros)\"" \
+  --config "patch.crates-io.zuk_shared.path=\"$(unpacked zuk_shared)\"" >"$doc_log" 2>&1); then
+  echo "check-package: the page's examples failed as documentation tests:"
+  cat "$doc_log"
+  exit 1
+fi
+echo "check-package: $(grep -o '[0-9]* passed' "$doc_log" | tail -n 1) documentation tests of the unpacked zuk"
+
 # Without a usable C++ compiler the build stops with a few lines that say
 # what is missing and what works: a program that does not exist, and a
 # stand-in that is a g++ claiming to be GCC 11.
