@@ -96,6 +96,8 @@ done
 # documentation tests of the unpacked package, against the other two.
 zuk_dir=$(unpacked zuk)
 cp "$root/Cargo.lock" "$zuk_dir/Cargo.lock"
+# A workspace of its own, when WORK_DIR lies inside the repository's.
+grep -q '^\[workspace\]' "$zuk_dir/Cargo.toml" || printf '\n[workspace]\n' >>"$zuk_dir/Cargo.toml"
 doc_log="$work/doc-tests.log"
 if ! (cd "$zuk_dir" && CARGO_TARGET_DIR="$work/target-doc" cargo test --doc \
   --config "patch.crates-io.zuk_macros.path=\"$(unpacked zuk_macros)\"" \

@@ -97,7 +97,9 @@ fn user_messages() -> Vec<String> {
             .text
             .clone()
     };
-    let parser = header.find("// Expression parser.").expect("the parser's section");
+    let parser = header
+        .find("// Expression parser.")
+        .expect("the parser's section");
     let stops = header
         .find("// Stops of key evaluation")
         .expect("the stops' section");
