@@ -5,11 +5,14 @@
 # the macros' own tables do.
 #
 #   tools/tests/write/check.sh ZUK_EXPAND WORK_DIR
+#
+# ZUK_EXPAND in the environment names another build of the tool to check
+# instead (an installed one), as for the other fixtures.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
-tool=$1
+tool=${ZUK_EXPAND:-$1}
 work=$(mkdir -p "$2" && cd "$2" && pwd)
 crate="$work/crate"
 
