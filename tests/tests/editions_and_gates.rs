@@ -406,3 +406,47 @@ fn gated_syntax_is_reported_by_rustc_gates_at_the_value() {
         let _ = std::fs::remove_dir_all(&dir);
     }
 }
+
+/// Edition-2015 code: `async`, `await`, `dyn` and `try` are names there, a
+/// trait's methods may leave their parameters unnamed, and `dyn` still
+/// begins a trait object before a bound.
+const EDITION_2015: &str = r#"
+#![allow(non_upper_case_globals, non_camel_case_types, deprecated, anonymous_parameters)]
+const async: u32 = 1;
+struct dyn { await: u32 }
+fn try(x: u32) -> Result<u32, ()> { Ok(x) }
+static NAMES: zuk::OrderedMap<&str, u32> = zuk::zuk_ordered_map! {
+    "async" => async + 1,
+    "await" => dyn { await: 3 }.await,
+    "try" => { let try = 4; try },
+    "trait" => { trait T { fn f(u32, &str) -> u32; } 5 },
+    "dyn" => { type D = dyn Send + 'static; 6 },
+};
+static CALLS: zuk::OrderedMap<&str, fn() -> Result<u32, ()>> = zuk::zuk_ordered_map! {
+    "try!" => || Ok(try!(try(7)) + 1),
+};
+fn main() {
+    let names: Vec<String> = NAMES.iter().map(|(k, v)| format!("{}={}", k, v)).collect();
+    let calls: Vec<String> = CALLS.iter().map(|(k, f)| format!("{}={:?}", k, f())).collect();
+    println!("{} {}", names.join(" "), calls.join(" "));
+}
+"#;
+
+#[test]
+fn edition_2015_names_are_names() {
+    let dir = scratch("edition-2015");
+    let output = compile(EDITION_2015, "2015", &dir);
+    assert!(
+        output.status.success(),
+        "rustc refused the edition-2015 program:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+    let run = Command::new(dir.join("main"))
+        .output()
+        .expect("the program runs");
+    assert_eq!(
+        String::from_utf8_lossy(&run.stdout),
+        "async=2 await=3 try=4 trait=5 dyn=6 try!=Ok(8)\n"
+    );
+    let _ = std::fs::remove_dir_all(&dir);
+}

@@ -177,17 +177,24 @@ Result<Entry> parse_entry(Parser& parser, const TokenStream& stream, SyntaxTree&
 namespace {
 
 // Reads the whole input with `read(parser)` the edition-2021 way and, if that
-// fails where the editions may differ, the edition-2024 way: the input is
-// taken if either edition's parser takes it. Both failing, the reading that
-// got further reports.
+// fails, each way of the editions that may read it differently: the input is
+// taken if any edition's parser takes it. All failing, the reading that got
+// furthest reports.
 template <class T, class Read>
 Result<T> read_either_edition(const TokenStream& input, Read read) {
   Parser parser(input, Edition::Rust2021);
   Result<T> result = read(parser);
-  if (result || !editions_may_differ(input)) return result;
-  Parser later_parser(input, Edition::Rust2024);
-  Result<T> later = read(later_parser);
-  if (later || later_parser.position() > parser.position()) return later;
+  if (result) return result;
+  std::uint32_t reach = parser.position();
+  for (const Edition edition : other_editions(input)) {
+    Parser other_parser(input, edition);
+    Result<T> other = read(other_parser);
+    if (other) return other;
+    if (other_parser.position() > reach) {
+      reach = other_parser.position();
+      result = std::move(other);
+    }
+  }
   return result;
 }
 

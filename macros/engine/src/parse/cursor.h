@@ -113,6 +113,12 @@ class Cursor {
     return token != nullptr && token->kind == TokenKind::Ident && !token->raw &&
            spelled(stream_->text_of(*token), word);
   }
+  // A keyword of edition 2018 and later (`async`, `await`, `try`): in
+  // edition 2015 a name like any other.
+  template <std::size_t N>
+  [[nodiscard]] bool keyword_2018(const char (&word)[N], std::size_t ahead = 0) const {
+    return edition_ != Edition::Rust2015 && keyword(word, ahead);
+  }
   [[nodiscard]] bool group(Delimiter delimiter, std::size_t ahead = 0) const;
   [[nodiscard]] bool any_group(std::size_t ahead = 0) const;
   // A group with nothing inside: `()`.

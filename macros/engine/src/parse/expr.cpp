@@ -333,7 +333,7 @@ bool Grammar::parse_dot_suffix(std::uint32_t first, Expr& e) {
     e.node = add_other(first);
     return true;
   }
-  if (c_.keyword("await")) {
+  if (c_.keyword_2018("await")) {
     c_.bump();
     // rustc refuses exactly `.await()`: a call of the awaited value with
     // arguments is a call like any other.

@@ -56,9 +56,9 @@ bool Grammar::parse_atom(Restrictions r, std::uint32_t first, Expr& out) {
         return parse_let_expr(r, first, out);
       }
       if (at_gen(0) && at_coroutine_block(1)) return parse_block_like(r, first, out);
-      if (word == "move" || word == "async" || word == "if" || word == "match" || word == "while" ||
-          word == "loop" || word == "unsafe" || word == "const" || word == "for" ||
-          word == "static" || (word == "try" && at_try_block()) ||
+      if (word == "move" || c_.keyword_2018("async") || word == "if" || word == "match" ||
+          word == "while" || word == "loop" || word == "unsafe" || word == "const" ||
+          word == "for" || word == "static" || (c_.keyword_2018("try") && at_try_block()) ||
           (word == "use" && (c_.op(1) == "|" || c_.op(1) == "||"))) {
         return parse_block_like(r, first, out);
       }
@@ -240,7 +240,7 @@ bool Grammar::parse_closure(Restrictions r, std::uint32_t first, Expr& out) {
   if (c_.keyword("for") && !parse_for_lifetimes()) return false;
   c_.eat_keyword("const");
   c_.eat_keyword("static");
-  c_.eat_keyword("async");
+  if (c_.keyword_2018("async")) c_.bump();
   if (at_gen(0)) c_.bump();
   if (!c_.eat_keyword("move")) c_.eat_keyword("use");
   if (c_.op() == "||") {

@@ -12,7 +12,7 @@ namespace zuk::internal {
 // `if ..`, `match ..`, `while ..`, `loop ..`, `for ..`
 bool Grammar::parse_block_like(Restrictions r, std::uint32_t first, Expr& out) {
   if (c_.keyword("move")) return parse_closure(r, first, out);
-  if (c_.keyword("async")) {
+  if (c_.keyword_2018("async")) {
     // `async gen` is one coroutine kind (edition 2024).
     const std::size_t kind = at_gen(1) ? 2 : 1;
     if (at_coroutine_block(kind)) return parse_coroutine_block(kind, first, out);
@@ -202,7 +202,7 @@ bool Grammar::parse_try_block(std::uint32_t first, Expr& out) {
 // `for (i, x) in v.iter().enumerate() {}`, `for await x in s {}`
 bool Grammar::parse_for(std::uint32_t first, Expr& out) {
   c_.bump();  // `for`
-  if (c_.keyword("await")) c_.bump();
+  if (c_.keyword_2018("await")) c_.bump();
   if (!parse_pattern(TopAlt::Yes)) return false;
   if (!c_.eat_keyword("in")) return fail(std::string(messages::kMissingIn));
   Expr iterable;

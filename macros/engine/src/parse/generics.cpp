@@ -151,7 +151,7 @@ bool Grammar::parse_bound_modifiers() {
   } else {
     c_.eat_keyword("const");
   }
-  c_.eat_keyword("async");
+  if (c_.keyword_2018("async")) c_.bump();
   if (!c_.eat_punct('?')) c_.eat_punct('!');
   return true;
 }

@@ -201,9 +201,9 @@ class Grammar {
   bool fail_no_item(bool has_vis, ItemContext context);
   bool parse_visibility();
   [[nodiscard]] bool at_visibility_group(std::size_t ahead) const;
-  bool parse_fn();
-  bool parse_fn_params();
-  bool parse_fn_param(bool first);
+  bool parse_fn(bool in_trait = false);
+  bool parse_fn_params(bool names_optional);
+  bool parse_fn_param(bool first, bool names_optional);
   bool parse_self_param(bool& parsed);
   bool parse_ret_type();
   bool parse_abi();
@@ -257,6 +257,7 @@ class Grammar {
   bool parse_raw_pointer_type();
   bool parse_reference_type();
   bool parse_impl_or_dyn_type(bool allow_plus);
+  [[nodiscard]] bool at_dyn() const;
   bool parse_unsafe_binder_type();
   bool parse_binder_type(bool colon_is_arrow, bool& path);
   bool parse_path_type(bool& path);

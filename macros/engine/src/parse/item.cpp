@@ -127,7 +127,7 @@ bool Grammar::parse_item(ItemContext context) {
     c_.bump();
     return parse_static_item();
   }
-  if (at_fn_start()) return parse_fn();
+  if (at_fn_start()) return parse_fn(context == ItemContext::Trait);
   if (word == "const") return parse_const_item();
   if (word == "safe") return parse_item_macro();
   return fail_no_item(has_vis, context);
@@ -190,7 +190,7 @@ bool Grammar::parse_visibility() {
 bool Grammar::at_fn_start() const {
   std::size_t at = 0;
   if (c_.keyword("const", at)) ++at;
-  if (c_.keyword("async", at)) ++at;
+  if (c_.keyword_2018("async", at)) ++at;
   if (at_gen(at)) ++at;
   if (c_.keyword("unsafe", at) || c_.keyword("safe", at)) ++at;
   if (c_.keyword("extern", at)) {

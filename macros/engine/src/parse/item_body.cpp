@@ -10,10 +10,11 @@
 namespace zuk::internal {
 
 // `const async gen unsafe extern "C" fn name<T>(a: T) -> U where T: X { .. }` or
-// `...;` without a body
-bool Grammar::parse_fn() {
+// `...;` without a body; `in_trait`: a trait's method, whose parameters
+// edition 2015 lets go unnamed
+bool Grammar::parse_fn(bool in_trait) {
   c_.eat_keyword("const");
-  c_.eat_keyword("async");
+  if (c_.keyword_2018("async")) c_.bump();
   if (at_gen(0)) c_.bump();
   if (!c_.eat_keyword("unsafe")) c_.eat_keyword("safe");
   if (c_.eat_keyword("extern") && !parse_abi()) return false;
@@ -21,7 +22,7 @@ bool Grammar::parse_fn() {
   if (!expect_ident()) return false;
   if (!parse_generic_params()) return false;
   if (!c_.group(Delimiter::Parenthesis)) return fail_expected_tokens({"("});
-  if (!parse_fn_params()) return false;
+  if (!parse_fn_params(in_trait && c_.edition() == Edition::Rust2015)) return false;
   if (!parse_ret_type()) return false;
   if (!parse_where_clause()) return false;
   if (c_.eat_punct(';')) return true;
@@ -46,12 +47,13 @@ bool Grammar::parse_abi() {
   return true;
 }
 
-// `(&mut self, a: u8, (b, c): (u8, u8), ...)`
-bool Grammar::parse_fn_params() {
+// `(&mut self, a: u8, (b, c): (u8, u8), ...)`; `(&self, u8, &str)` where
+// names are optional
+bool Grammar::parse_fn_params(bool names_optional) {
   const Cursor::Bounds outer = c_.enter();
   bool first = true;
   while (!c_.at_end()) {
-    if (!parse_fn_param(first)) return false;
+    if (!parse_fn_param(first, names_optional)) return false;
     first = false;
     if (c_.at_end()) break;
     if (!c_.eat_punct(',')) return fail(std::string(messages::kExpectedComma));
@@ -60,8 +62,10 @@ bool Grammar::parse_fn_params() {
   return true;
 }
 
-// `#[attr] pat: Type`, `self`, `...`, `args: ...`
-bool Grammar::parse_fn_param(bool first) {
+// `#[attr] pat: Type`, `self`, `...`, `args: ...`, and `Type` alone where
+// names are optional (rustc takes a name when one stands before a `:`:
+// `x: u8`, `&x: &u8`, `mut x: u8`)
+bool Grammar::parse_fn_param(bool first, bool names_optional) {
   if (!parse_outer_attrs()) return false;
   if (first) {
     bool parsed = false;
@@ -71,6 +75,12 @@ bool Grammar::parse_fn_param(bool first) {
   if (c_.op() == "...") {
     c_.bump(3);
     return true;
+  }
+  if (names_optional) {
+    const Op op = c_.op();
+    const std::size_t name = op == "&&" ? 2 : (op == "&" || c_.keyword("mut")) ? 1 : 0;
+    const bool named = c_.group(Delimiter::None) || (c_.ident(name) && c_.op(name + 1) == ":");
+    if (!named) return parse_type();
   }
   if (!parse_pattern_no_alt()) return false;
   if (!c_.eat_op(":")) return fail_expected_tokens({":", "@", "|"});

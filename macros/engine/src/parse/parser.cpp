@@ -15,11 +15,20 @@ internal::Cursor top_level(const TokenStream& stream, std::uint32_t position,
 
 }  // namespace
 
-bool editions_may_differ(const TokenStream& stream) {
+std::vector<Edition> other_editions(const TokenStream& stream) {
+  bool gen = false;
+  bool names_2015 = false;
   for (const Token& token : stream.tokens) {
-    if (token.kind == TokenKind::Ident && !token.raw && stream.text_of(token) == "gen") return true;
+    if (token.kind != TokenKind::Ident || token.raw) continue;
+    const std::string_view word = stream.text_of(token);
+    gen = gen || word == "gen";
+    names_2015 = names_2015 || word == "async" || word == "await" || word == "dyn" ||
+                 word == "try" || word == "fn";
   }
-  return false;
+  std::vector<Edition> editions;
+  if (gen) editions.push_back(Edition::Rust2024);
+  if (names_2015) editions.push_back(Edition::Rust2015);
+  return editions;
 }
 
 Parser::Parser(const TokenStream& stream, Edition edition) : stream_(&stream), edition_(edition) {

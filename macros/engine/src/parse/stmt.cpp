@@ -151,12 +151,12 @@ bool Grammar::at_item_start() const {
   }
   const Op next = c_.op(1);
   const bool closure_next = next == "|" || next == "||" || c_.keyword("move", 1);
-  if (word == "static") return !closure_next && !c_.keyword("async", 1);
+  if (word == "static") return !closure_next && !c_.keyword_2018("async", 1);
   if (word == "const") {
-    return at_fn_start() || (!c_.block(1) && !closure_next && !c_.keyword("async", 1));
+    return at_fn_start() || (!c_.block(1) && !closure_next && !c_.keyword_2018("async", 1));
   }
   if (word == "unsafe") return !c_.group(Delimiter::Brace, 1);
-  if (word == "async") return at_fn_start();
+  if (word == "async") return c_.keyword_2018("async") && at_fn_start();
   if (word == "union") return at_plain_ident(c_, 1);
   if (word == "macro_rules") return c_.punct('!', 1) && c_.op(1) == "!" && c_.ident(2);
   if (word == "reuse") return at_path_ident(c_, 1) || c_.punct('<', 1);

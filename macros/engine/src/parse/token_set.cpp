@@ -21,7 +21,8 @@ bool contains(std::span<const std::string_view> words, std::string_view word) {
 
 }  // namespace
 
-// Strict and reserved keywords, by length; edition 2024 adds `gen`.
+// Strict and reserved keywords, by length; edition 2024 adds `gen`, and
+// `async`, `await`, `dyn` and `try` are names in edition 2015.
 bool is_reserved_word(std::string_view w, Edition edition) {
   switch (w.size()) {
     case 1:
@@ -30,20 +31,21 @@ bool is_reserved_word(std::string_view w, Edition edition) {
       return spelled(w, "as") || spelled(w, "do") || spelled(w, "fn") || spelled(w, "if") ||
              spelled(w, "in");
     case 3:
-      return spelled(w, "box") || spelled(w, "dyn") || spelled(w, "for") ||
-             (edition == Edition::Rust2024 && spelled(w, "gen")) || spelled(w, "let") ||
-             spelled(w, "mod") || spelled(w, "mut") || spelled(w, "pub") || spelled(w, "ref") ||
-             spelled(w, "try") || spelled(w, "use");
+      return spelled(w, "box") || (edition != Edition::Rust2015 && spelled(w, "dyn")) ||
+             spelled(w, "for") || (edition == Edition::Rust2024 && spelled(w, "gen")) ||
+             spelled(w, "let") || spelled(w, "mod") || spelled(w, "mut") || spelled(w, "pub") ||
+             spelled(w, "ref") || (edition != Edition::Rust2015 && spelled(w, "try")) ||
+             spelled(w, "use");
     case 4:
       return spelled(w, "Self") || spelled(w, "else") || spelled(w, "enum") || spelled(w, "impl") ||
              spelled(w, "loop") || spelled(w, "move") || spelled(w, "priv") || spelled(w, "self") ||
              spelled(w, "true") || spelled(w, "type");
     case 5:
-      return spelled(w, "async") || spelled(w, "await") || spelled(w, "break") ||
-             spelled(w, "const") || spelled(w, "crate") || spelled(w, "false") ||
-             spelled(w, "final") || spelled(w, "macro") || spelled(w, "match") ||
-             spelled(w, "super") || spelled(w, "trait") || spelled(w, "where") ||
-             spelled(w, "while") || spelled(w, "yield");
+      return (edition != Edition::Rust2015 && (spelled(w, "async") || spelled(w, "await"))) ||
+             spelled(w, "break") || spelled(w, "const") || spelled(w, "crate") ||
+             spelled(w, "false") || spelled(w, "final") || spelled(w, "macro") ||
+             spelled(w, "match") || spelled(w, "super") || spelled(w, "trait") ||
+             spelled(w, "where") || spelled(w, "while") || spelled(w, "yield");
     case 6:
       return spelled(w, "become") || spelled(w, "extern") || spelled(w, "return") ||
              spelled(w, "static") || spelled(w, "struct") || spelled(w, "typeof") ||
@@ -151,8 +153,8 @@ bool can_begin_bound(const Cursor& cursor) {
   const Op op = cursor.op();
   return op == "?" || op == "::" || op == "<" || op == "~" || op == "!" ||
          cursor.group(Delimiter::Bracket) || cursor.keyword("for") || cursor.keyword("const") ||
-         cursor.keyword("async") || cursor.keyword("use") || cursor.group(Delimiter::Parenthesis) ||
-         cursor.group(Delimiter::None);
+         cursor.keyword_2018("async") || cursor.keyword("use") ||
+         cursor.group(Delimiter::Parenthesis) || cursor.group(Delimiter::None);
 }
 
 }  // namespace zuk::internal

@@ -54,7 +54,7 @@ bool Grammar::parse_type_common(TypeContext context, TypeRead& read) {
     ok = parse_reference_type();
   } else if (op == "?") {
     return parse_bounds(context.allow_plus);
-  } else if (c_.keyword("impl") || c_.keyword("dyn")) {
+  } else if (c_.keyword("impl") || at_dyn()) {
     return parse_impl_or_dyn_type(context.allow_plus);
   } else if (c_.keyword("unsafe") && c_.punct('<', 1)) {
     ok = parse_unsafe_binder_type();
@@ -132,6 +132,18 @@ bool Grammar::parse_reference_type() {
     c_.eat_keyword("mut");
   }
   return parse_type_no_plus();
+}
+
+// `dyn` begins a trait object. In edition 2015 it is a name unless a bound
+// follows that no path could continue it: `dyn Tr`, `dyn 'a`, `dyn ?Sized`,
+// `dyn for<'a> Tr`, `dyn (Tr)`, but `dyn::a`, `dyn<T>`.
+bool Grammar::at_dyn() const {
+  if (!c_.keyword("dyn")) return false;
+  if (c_.edition() != Edition::Rust2015) return true;
+  const Op next = c_.op(1);
+  if (next == "::" || next == "<" || next == "<<") return false;
+  return at_path_ident(c_, 1) || c_.lifetime(1) || next == "?" || c_.keyword("for", 1) ||
+         c_.group(Delimiter::Parenthesis, 1) || c_.group(Delimiter::None, 1);
 }
 
 // `impl Tr + 'a`, `dyn Tr`. Bounds are read greedily; in a context that

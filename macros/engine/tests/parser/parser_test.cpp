@@ -170,14 +170,25 @@ TEST(ParserEditions, BothReadingsOfGenBracesSplitAlike) {
 TEST(ParserEditions, EachReadingTakesItsOwnEdition) {
   struct Case {
     std::string_view input;
+    bool in_2015;
     bool in_2021;
     bool in_2024;
   };
-  for (const Case c : {Case{"x.gen() => 1", true, false}, Case{"gen { yield 1 } => 1", false, true},
-                       Case{"gen move {} => 1", false, true}, Case{"gen => 1", true, false}}) {
+  for (const Case c : {
+           Case{"x.gen() => 1", true, true, false},
+           Case{"gen { yield 1 } => 1", false, false, true},
+           Case{"gen move {} => 1", false, false, true},
+           Case{"gen => 1", true, true, false},
+           Case{"try!(x) => async + await", true, false, false},
+           Case{"x.await() => 1", true, false, false},
+           Case{"{ let dyn = 1; dyn } => 1", true, false, false},
+           Case{"{ trait T { fn f(u8); } } => 1", true, false, false},
+           Case{"async move {} => x.await", false, true, true},
+       }) {
     SCOPED_TRACE(c.input);
     const Lexed lexed = lex_ok(c.input);
     std::uint32_t reach = 0;
+    EXPECT_EQ(testing::split_entries_as(lexed, c.input, Edition::Rust2015, reach).ok, c.in_2015);
     EXPECT_EQ(testing::split_entries_as(lexed, c.input, Edition::Rust2021, reach).ok, c.in_2021);
     EXPECT_EQ(testing::split_entries_as(lexed, c.input, Edition::Rust2024, reach).ok, c.in_2024);
     EXPECT_TRUE(testing::split_entries(lexed, c.input).ok);

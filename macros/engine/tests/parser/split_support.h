@@ -79,16 +79,23 @@ inline Split split_entries_as(const Lexed& lexed, std::string_view source, Editi
   return split;
 }
 
-// As the macros read their input: the edition-2021 way, then, where the
-// editions may differ, the edition-2024 way; both failing, the reading that
-// got further reports.
+// As the macros read their input: the edition-2021 way, then each way of the
+// editions that may read it differently; all failing, the reading that got
+// furthest reports.
 inline Split split_entries(const Lexed& lexed, std::string_view source) {
   std::uint32_t reach = 0;
   Split split = split_entries_as(lexed, source, Edition::Rust2021, reach);
-  if (split.ok || !editions_may_differ(lexed.stream)) return split;
-  std::uint32_t later_reach = 0;
-  Split later = split_entries_as(lexed, source, Edition::Rust2024, later_reach);
-  return later.ok || later_reach > reach ? later : split;
+  if (split.ok) return split;
+  for (const Edition edition : other_editions(lexed.stream)) {
+    std::uint32_t other_reach = 0;
+    Split other = split_entries_as(lexed, source, edition, other_reach);
+    if (other.ok) return other;
+    if (other_reach > reach) {
+      reach = other_reach;
+      split = std::move(other);
+    }
+  }
+  return split;
 }
 
 }  // namespace zuk::testing

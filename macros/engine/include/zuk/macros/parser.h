@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "zuk/macros/diagnostic.h"
 #include "zuk/macros/syntax.h"
@@ -21,16 +22,19 @@ namespace zuk {
 // the machine stack bounded whatever the input.
 inline constexpr std::uint32_t kMaxNesting = 2048;
 
-// How the identifiers that edition 2024 reserves are read: in edition 2021
-// `gen` is a name (`rng.gen()`), in edition 2024 it begins gen blocks
-// (`gen { .. }`). A procedural macro cannot see the edition of the tokens it
-// receives, so its input is read the edition-2021 way and, if that fails and
-// `editions_may_differ`, the edition-2024 way.
-enum class Edition : std::uint8_t { Rust2021, Rust2024 };
+// How the identifiers that editions reserve are read: in edition 2021 `gen`
+// is a name (`rng.gen()`), in edition 2024 it begins gen blocks
+// (`gen { .. }`); in edition 2015 `async`, `await`, `dyn` and `try` are
+// names too (`try!(x)`), and a trait's method may leave its parameters
+// unnamed (`fn f(u8);`). A procedural macro cannot see the edition of the
+// tokens it receives, so its input is read the edition-2021 way and, if that
+// fails, each of the `other_editions` ways in turn.
+enum class Edition : std::uint8_t { Rust2015, Rust2021, Rust2024 };
 
-// Whether the two editions can read `stream` differently: a non-raw `gen`
-// stands in it.
-[[nodiscard]] bool editions_may_differ(const TokenStream& stream);
+// The editions besides 2021 that can read `stream` differently, in the order
+// they are tried: 2024 where a non-raw `gen` stands in it, 2015 where a
+// non-raw `async`, `await`, `dyn`, `try` or `fn` does.
+[[nodiscard]] std::vector<Edition> other_editions(const TokenStream& stream);
 
 class Parser {
  public:
