@@ -27,14 +27,14 @@ macro_rules! const_tables {
                 assert!(ORDERED_MAP.get_const($miss).is_none());
                 assert!(ORDERED_SET.contains_const($hit) && !ORDERED_SET.contains_const($miss));
                 assert!(ORDERED_SET.get_const($miss).is_none());
-                assert!(SET.get_const($miss).is_none() && MAP.get_entry_const($miss).is_none());
+                assert!(SET.get_const($miss).is_none() && MAP.get_key_value_const($miss).is_none());
             };
 
             const VALUE: u32 = match MAP.get_const($hit) {
                 Some(value) => *value,
                 None => panic!("hit not found"),
             };
-            const STATIC_VALUE: u32 = match STATIC_MAP.get_entry_const($hit) {
+            const STATIC_VALUE: u32 = match STATIC_MAP.get_key_value_const($hit) {
                 Some((_, value)) => *value,
                 None => panic!("hit not found"),
             };

@@ -58,7 +58,10 @@ fn empty_tables_find_nothing() {
 const UNITS: Map<&str, u64> = zuk_map! { "k" => 1_000, "M" => 1_000_000, "G" => 1_000_000_000, };
 const UNIT_COUNT: usize = UNITS.len();
 const WEEKDAYS: OrderedSet<&str> = zuk_ordered_set! { "Mon", "Tue", "Wed", "Thu", "Fri" };
-const FIRST_WEEKDAY: &str = WEEKDAYS.index(0);
+const FIRST_WEEKDAY: &str = match WEEKDAYS.get_index(0) {
+    Some(day) => day,
+    None => panic!("no weekdays"),
+};
 
 #[test]
 fn const_tables_work_in_constant_evaluation() {
@@ -67,4 +70,11 @@ fn const_tables_work_in_constant_evaluation() {
     assert_eq!(UNITS.get("T"), None);
     assert_eq!(FIRST_WEEKDAY, "Mon");
     assert_eq!(WEEKDAYS.get_index_of("Thu"), Some(3));
+    // Indexing by position and by key, side by side.
+    assert_eq!(
+        (WEEKDAYS[3], ORDERED_DAYS[1], ORDERED_DAYS[&"Tue"]),
+        ("Thu", 2, 2)
+    );
 }
+
+const ORDERED_DAYS: zuk::OrderedMap<&str, u8> = zuk::zuk_ordered_map! { "Mon" => 1, "Tue" => 2 };

@@ -42,6 +42,16 @@ pub trait KeyBorrow<Q: ?Sized> {
     /// assert!(!KeyBorrow::<[u8]>::key_eq(&key, b"ab".as_slice()));
     /// ```
     fn key_eq(&self, query: &Q) -> bool;
+
+    /// `false` only where [`key_eq`](KeyBorrow::key_eq) is `false`, and
+    /// cheap and free of branches: the first pass over a small table's keys
+    /// (texts and byte strings compare their lengths). The default is
+    /// `key_eq` itself.
+    #[doc(hidden)]
+    #[inline(always)]
+    fn key_may_eq(&self, query: &Q) -> bool {
+        self.key_eq(query)
+    }
 }
 
 // Scalars are found only by their own type: a `u16` query for a `u8` key
@@ -125,6 +135,11 @@ macro_rules! impl_as_slice {
             #[inline(always)]
             fn key_eq(&self, query: &$query) -> bool {
                 bytes_eq(AsRef::<[u8]>::as_ref(self), AsRef::<[u8]>::as_ref(query))
+            }
+
+            #[inline(always)]
+            fn key_may_eq(&self, query: &$query) -> bool {
+                AsRef::<[u8]>::as_ref(self).len() == AsRef::<[u8]>::as_ref(query).len()
             }
         }
     )*};

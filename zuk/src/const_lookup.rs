@@ -93,9 +93,9 @@ macro_rules! const_lookups {
                 }
             }
 
-            #[doc = concat!("[`get_entry`](", stringify!($map), "::get_entry) as a `const fn`.")]
+            #[doc = concat!("[`get_key_value`](", stringify!($map), "::get_key_value) as a `const fn`.")]
             #[inline]
-            pub const fn get_entry_const(&self, key: $query) -> Option<(&'static $key, &'static V)> {
+            pub const fn get_key_value_const(&self, key: $query) -> Option<(&'static $key, &'static V)> {
                 let entries: &'static [($key, V)] = self.entries;
                 match self.slot_const(key) {
                     Some(slot) => Some((&entries[slot].0, &entries[slot].1)),
@@ -114,7 +114,7 @@ macro_rules! const_lookups {
             #[doc = concat!("[`get`](", stringify!($set), "::get) as a `const fn`.")]
             #[inline]
             pub const fn get_const(&self, key: $query) -> Option<&'static $key> {
-                match self.map.get_entry_const(key) {
+                match self.map.get_key_value_const(key) {
                     Some((stored, _)) => Some(stored),
                     None => None,
                 }
@@ -149,15 +149,15 @@ macro_rules! const_lookups {
             #[doc = concat!("[`get`](", stringify!($ordered_map), "::get) as a `const fn`.")]
             #[inline]
             pub const fn get_const(&self, key: $query) -> Option<&'static V> {
-                match self.get_entry_const(key) {
+                match self.get_key_value_const(key) {
                     Some((_, value)) => Some(value),
                     None => None,
                 }
             }
 
-            #[doc = concat!("[`get_entry`](", stringify!($ordered_map), "::get_entry) as a `const fn`.")]
+            #[doc = concat!("[`get_key_value`](", stringify!($ordered_map), "::get_key_value) as a `const fn`.")]
             #[inline]
-            pub const fn get_entry_const(&self, key: $query) -> Option<(&'static $key, &'static V)> {
+            pub const fn get_key_value_const(&self, key: $query) -> Option<(&'static $key, &'static V)> {
                 match self.get_index_of_const(key) {
                     Some(position) => self.get_index(position),
                     None => None,
@@ -175,7 +175,7 @@ macro_rules! const_lookups {
             #[doc = concat!("[`get`](", stringify!($ordered_set), "::get) as a `const fn`.")]
             #[inline]
             pub const fn get_const(&self, key: $query) -> Option<&'static $key> {
-                match self.map.get_entry_const(key) {
+                match self.map.get_key_value_const(key) {
                     Some((stored, _)) => Some(stored),
                     None => None,
                 }

@@ -15,129 +15,27 @@ use core::slice;
 
 use crate::{KeyBorrow, Map, ZukHash};
 
-/// A perfect-hash set built at compile time by [`zuk_set!`](crate::zuk_set).
-///
-/// A [`Map`] whose values are `()`: the same one-hash lookup. Iteration
-/// follows the table, not the source; [`OrderedSet`](crate::OrderedSet)
-/// keeps the written order.
-///
-/// ```
-/// use zuk::zuk_set;
-///
-/// static KEYWORDS: zuk::Set<&'static str> = zuk_set! { "fn", "let", "match", "while" };
-///
-/// assert!(KEYWORDS.contains("match"));
-/// assert!(!KEYWORDS.contains("loop"));
-/// assert_eq!(KEYWORDS.len(), 4);
-/// ```
-pub struct Set<T: 'static> {
-    /// The keys, each with the value `()`.
-    #[doc(hidden)]
-    pub map: Map<T, ()>,
-}
-
-impl<T: 'static> Set<T> {
-    /// The number of keys.
+crate::facade::set_type!(
+    /// A perfect-hash set built at compile time by [`zuk_set!`](crate::zuk_set).
+    ///
+    /// A [`Map`] whose values are `()`: the same one-hash lookup. Iteration
+    /// follows the table, not the source; [`OrderedSet`](crate::OrderedSet)
+    /// keeps the written order.
     ///
     /// ```
-    /// const DIGITS: zuk::Set<char> = zuk::zuk_set! { '0', '1', '2' };
-    /// const { assert!(DIGITS.len() == 3) };
-    /// ```
-    #[inline]
-    pub const fn len(&self) -> usize {
-        self.map.len()
-    }
-
-    /// Whether the set has no keys.
+    /// use zuk::zuk_set;
     ///
-    /// ```
-    /// static NONE: zuk::Set<u32> = zuk::zuk_set! {};
-    /// assert!(NONE.is_empty());
-    /// assert!(!NONE.contains(&0));
-    /// ```
-    #[inline]
-    pub const fn is_empty(&self) -> bool {
-        self.map.is_empty()
-    }
-
-    /// Whether the set holds `key`.
+    /// static KEYWORDS: zuk::Set<&'static str> = zuk_set! { "fn", "let", "match", "while" };
     ///
+    /// assert!(KEYWORDS.contains("match"));
+    /// assert!(!KEYWORDS.contains("loop"));
+    /// assert_eq!(KEYWORDS.len(), 4);
     /// ```
-    /// static TAGS: zuk::Set<[u8; 4]> = zuk::zuk_set! { *b"RIFF", [0x89, 80, 78, 71] };
-    /// let file: &[u8] = b"\x89PNG\r\n";
-    /// assert!(TAGS.contains(&file[..4]));
-    /// assert!(TAGS.contains(b"RIFF"));
-    /// assert!(!TAGS.contains(b"GIF8"));
-    /// ```
-    #[inline(always)]
-    pub fn contains<Q>(&self, key: &Q) -> bool
-    where
-        Q: ZukHash + ?Sized,
-        T: KeyBorrow<Q>,
-    {
-        self.map.contains_key(key)
-    }
-
-    /// The stored key equal to `key`, or `None`.
-    ///
-    /// ```
-    /// static NAMES: zuk::Set<&'static str> = zuk::zuk_set! { "alice", "bob" };
-    /// let input = String::from("bob");
-    /// let name: &'static str = NAMES.get(input.as_str()).copied().unwrap();
-    /// assert_eq!(name, "bob");
-    /// ```
-    #[inline(always)]
-    pub fn get<Q>(&self, key: &Q) -> Option<&'static T>
-    where
-        Q: ZukHash + ?Sized,
-        T: KeyBorrow<Q>,
-    {
-        self.map.get_key(key)
-    }
-
-    /// An iterator over the keys, in table order.
-    ///
-    /// ```
-    /// static PRIMES: zuk::Set<u64> = zuk::zuk_set! { 2u64, 3u64, 5u64, 7u64 };
-    /// assert_eq!(PRIMES.iter().sum::<u64>(), 17);
-    /// ```
-    #[inline]
-    pub fn iter(&self) -> Iter<T> {
-        Iter {
-            inner: self.map.entries.iter(),
-        }
-    }
-}
-
-/// Formats the set like std's sets: `{k, ...}`, in table order.
-///
-/// ```
-/// static ONE: zuk::Set<char> = zuk::zuk_set! { 'z' };
-/// assert_eq!(format!("{ONE:?}"), "{'z'}");
-/// ```
-impl<T: fmt::Debug + 'static> fmt::Debug for Set<T> {
-    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        f.debug_set().entries(self.iter()).finish()
-    }
-}
-
-/// Iterates over the keys, like [`Set::iter`].
-///
-/// ```
-/// static ONE: zuk::Set<i8> = zuk::zuk_set! { -8i8 };
-/// for key in &ONE {
-///     assert_eq!(*key, -8);
-/// }
-/// ```
-impl<T: 'static> IntoIterator for &Set<T> {
-    type Item = &'static T;
-    type IntoIter = Iter<T>;
-
-    #[inline]
-    fn into_iter(self) -> Iter<T> {
-        self.iter()
-    }
-}
+    unordered Set(Map),
+    query: [Q: ZukHash + ?Sized, T: KeyBorrow<Q>],
+    matches: "equal to `key`",
+    example: "static T: zuk::Set<&'static str> = zuk::zuk_set! { \"a\", \"b\" };",
+);
 
 /// An iterator over the keys of a [`Set`] or an
 /// [`OrderedSet`](crate::OrderedSet).

@@ -1,7 +1,9 @@
-//! Lookups over tables built here by hand: a table the macro emits for
-//! `"a", "b", "c"`, and multi-bucket tables whose displacement pairs a brute
+//! Lookups over tables built here by hand: tables the macro emitted (copied
+//! from its output), and multi-bucket tables whose displacement pairs a brute
 //! force below finds, so that every key kind is looked up through a real
-//! bucket choice and a real slot formula.
+//! bucket choice and a real slot formula. Every lookup runs three times: by
+//! the table's size, as programs run it, and forced through the scan and
+//! through the hash, whatever the size.
 
 extern crate std;
 
@@ -10,9 +12,21 @@ use std::format;
 use std::string::String;
 use std::vec::Vec;
 
-use zuk_shared::{displace, hash, ZukHash};
+use zuk_shared::{displace, hash, Hashes, ZukHash};
 
-use crate::{KeyBorrow, Map, OrderedMap, OrderedSet, Set};
+use crate::lookup::{with_path, Path};
+use crate::{
+    KeyBorrow, Map, OrderedMap, OrderedSet, Set, UncasedMap, UncasedOrderedMap, UncasedOrderedSet,
+    UncasedSet,
+};
+
+/// Runs `f` once on each path a lookup can take, naming the path for its
+/// messages.
+fn on_every_path(mut f: impl FnMut(&str)) {
+    for path in [Path::BySize, Path::Scan, Path::Hash] {
+        with_path(path, || f(&format!("{path:?}")));
+    }
+}
 
 /// The layout of a table: hash key, one pair per bucket, and for each slot
 /// the position of the key placed there.
@@ -23,25 +37,35 @@ struct Layout {
 }
 
 /// Finds a layout with the bucket count the macro uses, five keys a bucket,
-/// trying small pairs bucket by bucket under hash keys 0, 1, ...
-fn solve<K: ZukHash>(keys: &[K]) -> Layout {
+/// trying small pairs bucket by bucket under hash keys 0, 1, ...; `hash_of`
+/// hashes a key as the macro does.
+fn solve<K>(keys: &[K], hash_of: impl Fn(&K, u64) -> Hashes) -> Layout {
     let n = keys.len();
-    let buckets = n.div_ceil(5);
+    let buckets = (n + 4) / 5;
     (0..10_000u64)
-        .find_map(|hash_key| try_solve(keys, hash_key, buckets))
+        .find_map(|hash_key| {
+            let hashes: Vec<_> = keys.iter().map(|key| hash_of(key, hash_key)).collect();
+            try_solve(&hashes, hash_key, buckets)
+        })
         .expect("small key sets have a layout under one of the first hash keys")
 }
 
-fn try_solve<K: ZukHash>(keys: &[K], hash_key: u64, buckets: usize) -> Option<Layout> {
-    let n = keys.len();
-    let hashes: Vec<_> = keys.iter().map(|key| hash(key, hash_key)).collect();
+fn try_solve(hashes: &[Hashes], hash_key: u64, buckets: usize) -> Option<Layout> {
+    let n = hashes.len();
     let mut slots: Vec<Option<usize>> = std::vec![None; n];
     let mut disps = std::vec![(0, 0); buckets];
-    for (bucket, disp) in disps.iter_mut().enumerate() {
-        let members: Vec<usize> = (0..n)
+    let members = |bucket: usize| -> Vec<usize> {
+        (0..n)
             .filter(|&i| hashes[i].g as usize % buckets == bucket)
-            .collect();
-        let pairs = (0..16u32).flat_map(|d1| (0..16u32).map(move |d2| (d1, d2)));
+            .collect()
+    };
+    // The fullest buckets first, while most slots are free.
+    let mut order: Vec<usize> = (0..buckets).collect();
+    order.sort_by_key(|&bucket| core::cmp::Reverse(members(bucket).len()));
+    for bucket in order {
+        let members = members(bucket);
+        let range = n.max(16) as u32;
+        let pairs = (0..range).flat_map(|d1| (0..range).map(move |d2| (d1, d2)));
         let (pair, chosen) = pairs.into_iter().find_map(|(d1, d2)| {
             let chosen: Vec<usize> = members
                 .iter()
@@ -53,7 +77,7 @@ fn try_solve<K: ZukHash>(keys: &[K], hash_key: u64, buckets: usize) -> Option<La
                 .all(|(j, &slot)| slots[slot].is_none() && !chosen[..j].contains(&slot));
             free.then_some(((d1, d2), chosen))
         })?;
-        *disp = pair;
+        disps[bucket] = pair;
         for (&member, slot) in members.iter().zip(chosen) {
             slots[slot] = Some(member);
         }
@@ -63,6 +87,91 @@ fn try_solve<K: ZukHash>(keys: &[K], hash_key: u64, buckets: usize) -> Option<La
         disps,
         slots: slots.into_iter().map(Option::unwrap).collect(),
     })
+}
+
+/// The fields of the four forms of one table, leaked, each key's value its
+/// position in `keys`.
+struct Fields<K: 'static> {
+    key: u64,
+    disps: &'static [(u32, u32)],
+    idxs: &'static [usize],
+    in_slot_order: &'static [(K, usize)],
+    set_in_slot_order: &'static [(K, ())],
+    in_source_order: &'static [(K, usize)],
+    set_in_source_order: &'static [(K, ())],
+}
+
+impl<K: Clone + 'static> Fields<K> {
+    fn new(keys: &[K], layout: Layout) -> Self {
+        Fields {
+            key: layout.key,
+            disps: layout.disps.clone().leak(),
+            idxs: layout.slots.clone().leak(),
+            in_slot_order: layout
+                .slots
+                .iter()
+                .map(|&p| (keys[p].clone(), p))
+                .collect::<Vec<_>>()
+                .leak(),
+            set_in_slot_order: layout
+                .slots
+                .iter()
+                .map(|&p| (keys[p].clone(), ()))
+                .collect::<Vec<_>>()
+                .leak(),
+            in_source_order: keys
+                .iter()
+                .cloned()
+                .enumerate()
+                .map(|(p, key)| (key, p))
+                .collect::<Vec<_>>()
+                .leak(),
+            set_in_source_order: keys
+                .iter()
+                .map(|key| (key.clone(), ()))
+                .collect::<Vec<_>>()
+                .leak(),
+        }
+    }
+}
+
+/// A fixture of the four forms of a table, `$map` to `$ordered_set`, over
+/// the [`Fields`] `$f`.
+macro_rules! four_tables {
+    ($fixture:ident: $map:ident, $set:ident, $ordered_map:ident, $ordered_set:ident; $f:expr) => {{
+        let f = $f;
+        let (key, disps, idxs) = (f.key, f.disps, f.idxs);
+        let (entries, set_entries) = (f.in_slot_order, f.set_in_slot_order);
+        let (ordered, ordered_set) = (f.in_source_order, f.set_in_source_order);
+        $fixture {
+            map: $map {
+                key,
+                disps,
+                entries,
+            },
+            set: $set {
+                map: $map {
+                    key,
+                    disps,
+                    entries: set_entries,
+                },
+            },
+            ordered_map: $ordered_map {
+                key,
+                disps,
+                idxs,
+                entries: ordered,
+            },
+            ordered_set: $ordered_set {
+                map: $ordered_map {
+                    key,
+                    disps,
+                    idxs,
+                    entries: ordered_set,
+                },
+            },
+        }
+    }};
 }
 
 /// The four tables over one key list, each key's value its position.
@@ -75,98 +184,99 @@ struct Fixture<K: 'static> {
 
 impl<K: ZukHash + Clone + Debug + 'static> Fixture<K> {
     fn new(keys: &[K]) -> Self {
-        let layout = solve(keys);
-        let disps: &'static [(u32, u32)] = layout.disps.leak();
-        let in_slot_order = |value: &dyn Fn(usize) -> usize| {
-            layout
-                .slots
-                .iter()
-                .map(|&p| (keys[p].clone(), value(p)))
-                .collect::<Vec<_>>()
-        };
-        let in_source_order = keys.iter().cloned().enumerate().map(|(p, key)| (key, p));
-        let map = Map {
-            key: layout.key,
-            disps,
-            entries: in_slot_order(&|p| p).leak(),
-        };
-        let set_entries = layout
-            .slots
-            .iter()
-            .map(|&p| (keys[p].clone(), ()))
-            .collect::<Vec<_>>();
-        let set = Set {
-            map: Map {
-                key: layout.key,
-                disps,
-                entries: set_entries.leak(),
-            },
-        };
-        let idxs: &'static [usize] = layout.slots.clone().leak();
-        let ordered_map = OrderedMap {
-            key: layout.key,
-            disps,
-            idxs,
-            entries: in_source_order.collect::<Vec<_>>().leak(),
-        };
-        let ordered_set = OrderedSet {
-            map: OrderedMap {
-                key: layout.key,
-                disps,
-                idxs,
-                entries: keys
-                    .iter()
-                    .map(|key| (key.clone(), ()))
-                    .collect::<Vec<_>>()
-                    .leak(),
-            },
-        };
-        Fixture {
-            map,
-            set,
-            ordered_map,
-            ordered_set,
-        }
+        let f = Fields::new(keys, solve(keys, |key, hash_key| hash(key, hash_key)));
+        four_tables!(Fixture: Map, Set, OrderedMap, OrderedSet; f)
     }
 
-    /// Looks `query` up in all four tables; `expected` is the position of
-    /// the key it must find, or `None` for a miss.
+    /// Looks `query` up in all four tables, on every path; `expected` is the
+    /// position of the key it must find, or `None` for a miss.
     #[track_caller]
     fn check<Q>(&self, query: &Q, expected: Option<usize>)
     where
         Q: ZukHash + Debug + ?Sized,
         K: KeyBorrow<Q>,
     {
-        let context = format!("query {query:?}");
-        assert_eq!(self.map.get(query).copied(), expected, "{context}");
-        assert_eq!(
-            self.map.contains_key(query),
-            expected.is_some(),
-            "{context}"
-        );
-        assert_eq!(self.ordered_map.get(query).copied(), expected, "{context}");
-        assert_eq!(self.ordered_map.get_index_of(query), expected, "{context}");
-        assert_eq!(self.set.contains(query), expected.is_some(), "{context}");
-        assert_eq!(self.ordered_set.get_index_of(query), expected, "{context}");
-        let found = [
-            self.map.get_key(query),
-            self.map.get_entry(query).map(|(key, _)| key),
-            self.ordered_map.get_key(query),
-            self.set.get(query),
-            self.ordered_set.get(query),
-        ];
-        for key in found {
-            assert_eq!(key.is_some(), expected.is_some(), "{context}");
-            if let Some(key) = key {
-                assert!(key.key_eq(query), "{context}: found {key:?}");
+        on_every_path(|path| {
+            let context = format!("query {query:?}, {path}");
+            assert_eq!(self.map.get(query).copied(), expected, "{context}");
+            assert_eq!(
+                self.map.contains_key(query),
+                expected.is_some(),
+                "{context}"
+            );
+            assert_eq!(self.ordered_map.get(query).copied(), expected, "{context}");
+            assert_eq!(self.ordered_map.get_index_of(query), expected, "{context}");
+            assert_eq!(self.set.contains(query), expected.is_some(), "{context}");
+            assert_eq!(self.ordered_set.get_index_of(query), expected, "{context}");
+            let found = [
+                self.map.get_key(query),
+                self.map.get_key_value(query).map(|(key, _)| key),
+                self.ordered_map.get_key(query),
+                self.ordered_map.get_key_value(query).map(|(key, _)| key),
+                self.set.get(query),
+                self.ordered_set.get(query),
+            ];
+            for key in found {
+                assert_eq!(key.is_some(), expected.is_some(), "{context}");
+                if let Some(key) = key {
+                    assert!(key.key_eq(query), "{context}: found {key:?}");
+                }
             }
-        }
+        });
+    }
+}
+
+/// The four tables that ignore ASCII case over one list of text keys, laid
+/// out over the keys' folded hash inputs, as the macro lays them out.
+struct UncasedFixture {
+    map: UncasedMap<&'static str, usize>,
+    set: UncasedSet<&'static str>,
+    ordered_map: UncasedOrderedMap<&'static str, usize>,
+    ordered_set: UncasedOrderedSet<&'static str>,
+}
+
+impl UncasedFixture {
+    fn new(keys: &[&'static str]) -> Self {
+        let folded = |key: &&str, hash_key| hash(key.to_ascii_lowercase().as_str(), hash_key);
+        let f = Fields::new(keys, solve(keys, folded));
+        four_tables!(UncasedFixture: UncasedMap, UncasedSet, UncasedOrderedMap, UncasedOrderedSet; f)
+    }
+
+    /// [`Fixture::check`] for the uncased tables: `expected` is the position
+    /// of the key `query` matches but for ASCII case.
+    #[track_caller]
+    fn check(&self, query: &str, expected: Option<usize>) {
+        on_every_path(|path| {
+            let context = format!("query {query:?}, {path}");
+            assert_eq!(self.map.get(query).copied(), expected, "{context}");
+            assert_eq!(self.ordered_map.get(query).copied(), expected, "{context}");
+            assert_eq!(self.ordered_map.get_index_of(query), expected, "{context}");
+            assert_eq!(self.ordered_set.get_index_of(query), expected, "{context}");
+            assert_eq!(self.set.contains(query), expected.is_some(), "{context}");
+            assert_eq!(
+                self.map.contains_key(query),
+                expected.is_some(),
+                "{context}"
+            );
+            let found = [
+                self.map.get_key_value(query).map(|(key, _)| key),
+                self.ordered_map.get_key(query),
+                self.set.get(query),
+                self.ordered_set.get(query),
+            ];
+            for key in found {
+                assert_eq!(key.is_some(), expected.is_some(), "{context}");
+                if let Some(key) = key {
+                    assert!(key.eq_ignore_ascii_case(query), "{context}: found {key:?}");
+                }
+            }
+        });
     }
 }
 
 // What the macro emits for `zuk_map! { "a" => 1, "b" => 2, "c" => 3 }` and the
-// same input to `zuk_ordered_map!`: the runtime must read the generator's
-// tables exactly as they are written.
+// same input to `zuk_ordered_map!` and `zuk_set!`: three entries, scanned by
+// their size, and hashed when the test forces it.
 static EMITTED: Map<&str, i32> = Map {
     key: 12913932095322966823,
     disps: &[(0, 0)],
@@ -186,26 +296,166 @@ static EMITTED_SET: Set<&str> = Set {
     },
 };
 
+/// The keys of the larger emitted tables, each one's value its position:
+/// twenty, so four buckets, hashed by their size; lengths on both sides of
+/// the hash's 8-byte words.
+const EMITTED_KEYS: [&str; 20] = [
+    "",
+    "a",
+    "ab",
+    "abc",
+    "abcd",
+    "abcdefg",
+    "abcdefgh",
+    "abcdefghi",
+    "abcdefghijklmno",
+    "abcdefghijklmnop",
+    "abcdefghijklmnopq",
+    "caf\u{e9}",
+    "zuk",
+    "Zuk",
+    "perfect",
+    "hash",
+    "map",
+    "set",
+    "ordered",
+    "uncased",
+];
+
+// What `zuk_map!` and `zuk_ordered_map!` emit for `EMITTED_KEYS`.
+static EMITTED_20: Map<&str, u32> = Map {
+    key: 345707026197253659,
+    disps: &[(0, 18), (6, 0), (3, 6), (3, 11)],
+    entries: &[
+        ("abcd", 4),
+        ("abc", 3),
+        ("abcdefg", 5),
+        ("perfect", 14),
+        ("abcdefghijklmnop", 9),
+        ("map", 16),
+        ("set", 17),
+        ("abcdefghijklmno", 8),
+        ("zuk", 12),
+        ("abcdefghi", 7),
+        ("ordered", 18),
+        ("ab", 2),
+        ("caf\u{e9}", 11),
+        ("abcdefghijklmnopq", 10),
+        ("a", 1),
+        ("Zuk", 13),
+        ("abcdefgh", 6),
+        ("", 0),
+        ("uncased", 19),
+        ("hash", 15),
+    ],
+};
+static EMITTED_ORDERED_20: OrderedMap<&str, u32> = OrderedMap {
+    key: 345707026197253659,
+    disps: &[(0, 18), (6, 0), (3, 6), (3, 11)],
+    idxs: &[
+        4, 3, 5, 14, 9, 16, 17, 8, 12, 7, 18, 2, 11, 10, 1, 13, 6, 0, 19, 15,
+    ],
+    entries: &[
+        ("", 0),
+        ("a", 1),
+        ("ab", 2),
+        ("abc", 3),
+        ("abcd", 4),
+        ("abcdefg", 5),
+        ("abcdefgh", 6),
+        ("abcdefghi", 7),
+        ("abcdefghijklmno", 8),
+        ("abcdefghijklmnop", 9),
+        ("abcdefghijklmnopq", 10),
+        ("caf\u{e9}", 11),
+        ("zuk", 12),
+        ("Zuk", 13),
+        ("perfect", 14),
+        ("hash", 15),
+        ("map", 16),
+        ("set", 17),
+        ("ordered", 18),
+        ("uncased", 19),
+    ],
+};
+
+// What `zuk_uncased_ordered_map!` emits for the same keys but `"zuk"` (which
+// would be a duplicate of `"Zuk"`), with `"Content-Type" => 20` last: the
+// layout of the folded keys.
+static EMITTED_UNCASED_20: UncasedOrderedMap<&str, u32> = UncasedOrderedMap {
+    key: 6767243246500575252,
+    disps: &[(6, 0), (13, 13), (0, 5), (0, 3)],
+    idxs: &[
+        17, 2, 16, 18, 13, 10, 11, 1, 8, 14, 19, 6, 9, 12, 3, 4, 15, 0, 7, 5,
+    ],
+    entries: &[
+        ("", 0),
+        ("a", 1),
+        ("ab", 2),
+        ("abc", 3),
+        ("abcd", 4),
+        ("abcdefg", 5),
+        ("abcdefgh", 6),
+        ("abcdefghi", 7),
+        ("abcdefghijklmno", 8),
+        ("abcdefghijklmnop", 9),
+        ("abcdefghijklmnopq", 10),
+        ("caf\u{e9}", 11),
+        ("Zuk", 12),
+        ("perfect", 14),
+        ("hash", 15),
+        ("map", 16),
+        ("set", 17),
+        ("ordered", 18),
+        ("uncased", 19),
+        ("Content-Type", 20),
+    ],
+};
+
+/// The runtime must read the generator's tables exactly as they are
+/// written: hash key, bucket choice, displacement formula, slot order and
+/// index, on every path, so a wrong hash key or displacement fails here.
 #[test]
 fn reads_the_generators_tables() {
-    for (key, value) in [("a", 1), ("b", 2), ("c", 3)] {
-        assert_eq!(EMITTED.get(key), Some(&value), "{key}");
-        assert_eq!(EMITTED_ORDERED.get(key), Some(&value), "{key}");
-        assert!(EMITTED_SET.contains(key), "{key}");
-    }
-    assert_eq!(EMITTED_ORDERED.get_index_of("c"), Some(2));
-    for miss in ["", "d", "ab", "A"] {
-        assert_eq!(EMITTED.get(miss), None, "{miss}");
-        assert_eq!(EMITTED_ORDERED.get(miss), None, "{miss}");
-        assert!(!EMITTED_SET.contains(miss), "{miss}");
-    }
-    assert_eq!(EMITTED["b"], 2);
-    assert_eq!(EMITTED_ORDERED["b"], 2);
+    on_every_path(|path| {
+        for (key, value) in [("a", 1), ("b", 2), ("c", 3)] {
+            assert_eq!(EMITTED.get(key), Some(&value), "{key} {path}");
+            assert_eq!(EMITTED_ORDERED.get(key), Some(&value), "{key} {path}");
+            assert!(EMITTED_SET.contains(key), "{key} {path}");
+        }
+        assert_eq!(EMITTED_ORDERED.get_index_of("c"), Some(2), "{path}");
+        for miss in ["", "d", "ab", "A"] {
+            assert_eq!(EMITTED.get(miss), None, "{miss} {path}");
+            assert_eq!(EMITTED_ORDERED.get(miss), None, "{miss} {path}");
+            assert!(!EMITTED_SET.contains(miss), "{miss} {path}");
+        }
+        assert_eq!(EMITTED["b"], 2);
+        assert_eq!(EMITTED_ORDERED["b"], 2);
+
+        for (position, key) in EMITTED_KEYS.iter().enumerate() {
+            let expected = Some(position as u32);
+            assert_eq!(EMITTED_20.get(key).copied(), expected, "{key} {path}");
+            assert_eq!(EMITTED_ORDERED_20.get_index_of(key), Some(position));
+        }
+        for (position, (key, value)) in EMITTED_UNCASED_20.entries().iter().enumerate() {
+            for query in [key.to_ascii_uppercase(), key.to_ascii_lowercase()] {
+                let query = query.as_str();
+                assert_eq!(EMITTED_UNCASED_20.get(query), Some(value), "{query} {path}");
+                assert_eq!(EMITTED_UNCASED_20.get_index_of(query), Some(position));
+            }
+        }
+        assert_eq!(EMITTED_UNCASED_20.get_index_of("content-TYPE"), Some(19));
+        for miss in ["b", "abcde", "abcdefghij", "ZUK", "cafe", "Content-Type"] {
+            assert_eq!(EMITTED_20.get(miss), None, "{miss} {path}");
+            assert_eq!(EMITTED_ORDERED_20.get(miss), None, "{miss} {path}");
+        }
+        assert_eq!(EMITTED_UNCASED_20.get("CAF\u{c9}"), None, "{path}");
+    });
 }
 
 #[test]
 fn texts_are_found_by_str_and_by_reference() {
-    // Lengths around the 8-byte word boundary of the hash.
+    // Lengths around the 8-byte words of the hash and of the comparison.
     let keys: &[&'static str] = &[
         "",
         "a",
@@ -213,6 +463,9 @@ fn texts_are_found_by_str_and_by_reference() {
         "abcdefg",
         "abcdefgh",
         "abcdefghi",
+        "abcdefghijklmno",
+        "abcdefghijklmnop",
+        "abcdefghijklmnopq",
         "caf\u{e9}",
     ];
     let fixture = Fixture::new(keys);
@@ -221,7 +474,59 @@ fn texts_are_found_by_str_and_by_reference() {
         fixture.check(owned.as_str(), Some(position));
         fixture.check(&owned.as_str(), Some(position));
     }
-    for miss in ["b", "abcdef", "abcdefghij", "cafe", "A"] {
+    // Misses of every key's length, differing in the first, a middle or the
+    // last byte.
+    for miss in [
+        "b",
+        "abcdef",
+        "abcdefgX",
+        "Xbcdefgh",
+        "abcdXfghi",
+        "abcdefghijklmnX",
+        "abcdefghXjklmnop",
+        "abcdefghijklmnopX",
+        "abcdefghij",
+        "cafe",
+        "A",
+    ] {
+        fixture.check(miss, None);
+    }
+}
+
+#[test]
+fn uncased_texts_are_found_in_any_case() {
+    let keys: &[&'static str] = &[
+        "",
+        "Host",
+        "ETag",
+        "Content-Type",
+        "content-length",
+        "X-REQUEST-ID-HEADER",
+        "caf\u{e9}",
+        "@[`{",
+    ];
+    let fixture = UncasedFixture::new(keys);
+    for (position, &key) in keys.iter().enumerate() {
+        for query in [
+            String::from(key),
+            key.to_ascii_lowercase(),
+            key.to_ascii_uppercase(),
+        ] {
+            fixture.check(&query, Some(position));
+        }
+    }
+    // Bytes one case bit away from a letter, and non-ASCII letters, are
+    // not letters of another case.
+    for miss in [
+        "Hosu",
+        "Hos",
+        "HostX",
+        "CAF\u{c9}",
+        "`@{[",
+        "@[`[",
+        "Content_Type",
+        "ETa",
+    ] {
         fixture.check(miss, None);
     }
 }
@@ -349,9 +654,9 @@ fn ordered_forms_keep_the_written_order() {
             fixture.ordered_map.get_index(position),
             Some((&key, &position))
         );
-        assert_eq!(fixture.ordered_map.index(position), (&key, &position));
+        assert_eq!(fixture.ordered_map[position], position);
         assert_eq!(fixture.ordered_set.get_index(position), Some(&key));
-        assert_eq!(fixture.ordered_set.index(position), &key);
+        assert_eq!(fixture.ordered_set[position], key);
     }
     assert_eq!(fixture.ordered_map.get_index(keys.len()), None);
     assert_eq!(fixture.ordered_set.get_index(keys.len()), None);
@@ -433,7 +738,7 @@ fn empty_tables_find_nothing() {
     };
 
     assert!(MAP.is_empty() && SET.is_empty() && ORDERED.is_empty() && ORDERED_SET.is_empty());
-    assert_eq!((MAP.get(""), MAP.get_entry("a")), (None, None));
+    assert_eq!((MAP.get(""), MAP.get_key_value("a")), (None, None));
     assert!(!SET.contains(&0));
     assert_eq!(
         (ORDERED.get(b"ab"), ORDERED.get_index_of(&b"ab"[..])),
@@ -473,9 +778,17 @@ fn tables_without_buckets_find_nothing_instead_of_dividing_by_zero() {
         idxs: &[7],
         entries: &[("a", 1)],
     };
-    assert_eq!(NO_BUCKETS.get("a"), None);
-    assert_eq!(SHORT_INDEX.get("a"), None);
-    assert_eq!(BAD_INDEX.get("a"), None);
+    on_every_path(|path| assert_eq!(NO_BUCKETS.get("a"), None, "{path}"));
+    // The hash finds no slot, or no entry at the slot's position; the scan
+    // reads no index and may find the key.
+    with_path(Path::Hash, || {
+        assert_eq!(SHORT_INDEX.get("a"), None);
+        assert_eq!(BAD_INDEX.get("a"), None);
+    });
+    with_path(Path::Scan, || {
+        assert_eq!(SHORT_INDEX.get_index_of("a"), Some(0));
+        assert_eq!(BAD_INDEX.get_index_of("b"), None);
+    });
 }
 
 #[test]
@@ -531,12 +844,14 @@ impl Rng {
 }
 
 /// Table sizes for the property tests: empty, one bucket, several; up to 16
-/// keys a map or set is searched by comparing every key, above by the hash.
-const SIZES: [usize; 7] = [0, 1, 2, 5, 13, 17, 31];
+/// keys a table is scanned by its size, above hashed, and the scan takes its
+/// keys 64 at a time. Every size is looked up on both paths.
+const SIZES: [usize; 10] = [0, 1, 2, 5, 13, 16, 17, 31, 64, 70];
 
 /// Random tables of keys from `draw`, each looked up with every key and with
-/// as many other values from `draw`; every answer of all four table types
-/// must be the one a `HashMap` of the same keys gives.
+/// as many other values from `draw`; every answer of all four table types,
+/// scanned and hashed, must be the one a `HashMap` of the same keys gives,
+/// so a scanned and a hashed table never answer differently.
 fn agrees_with_hash_map<K, Q>(seed: u64, mut draw: impl FnMut(&mut Rng) -> K, query: fn(&K) -> &Q)
 where
     K: ZukHash + KeyBorrow<Q> + Clone + Debug + Eq + core::hash::Hash + 'static,
@@ -566,7 +881,7 @@ where
 }
 
 #[test]
-fn every_answer_agrees_with_a_hash_map() {
+fn scanned_and_hashed_tables_agree_with_a_hash_map() {
     fn same<K>(key: &K) -> &K {
         key
     }
@@ -607,4 +922,47 @@ fn every_answer_agrees_with_a_hash_map() {
     agrees_with_hash_map(15, |rng| -(rng.below(100) as i128), same);
     agrees_with_hash_map(16, |rng| rng.next() as usize >> rng.below(64), same);
     agrees_with_hash_map(17, |rng| rng.below(100) as isize - 50, same);
+}
+
+#[test]
+fn uncased_tables_agree_with_a_lowercasing_hash_map() {
+    let mut rng = Rng(18);
+    // Letters, their neighbours one case bit away, and a non-ASCII letter.
+    let draw = |rng: &mut Rng| -> String {
+        let len = rng.below(20);
+        (0..len)
+            .map(|_| ['a', 'B', '@', '`', '\u{e9}', '\u{c9}'][rng.below(6)])
+            .collect()
+    };
+    let recase = |rng: &mut Rng, text: &str| -> String {
+        text.chars()
+            .map(|c| {
+                if rng.next() & 1 == 1 {
+                    c.to_ascii_uppercase()
+                } else {
+                    c.to_ascii_lowercase()
+                }
+            })
+            .collect()
+    };
+    for size in SIZES {
+        let mut oracle = std::collections::HashMap::new();
+        let mut keys: Vec<&'static str> = Vec::new();
+        for _ in 0..size * 20 {
+            let key = draw(&mut rng);
+            if keys.len() < size && !oracle.contains_key(&key.to_ascii_lowercase()) {
+                oracle.insert(key.to_ascii_lowercase(), keys.len());
+                keys.push(String::leak(key));
+            }
+        }
+        let fixture = UncasedFixture::new(&keys);
+        for key in &keys {
+            let query = recase(&mut rng, key);
+            fixture.check(&query, oracle.get(&query.to_ascii_lowercase()).copied());
+        }
+        for _ in 0..200 {
+            let query = draw(&mut rng);
+            fixture.check(&query, oracle.get(&query.to_ascii_lowercase()).copied());
+        }
+    }
 }

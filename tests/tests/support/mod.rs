@@ -124,7 +124,11 @@ macro_rules! check_const_lookups {
         for key in $queries {
             let q = $crate::support::ConstQuery::query(key);
             assert_eq!($map.get_const(q), $map.get(key), "{key:?}");
-            assert_eq!($map.get_entry_const(q), $map.get_entry(key), "{key:?}");
+            assert_eq!(
+                $map.get_key_value_const(q),
+                $map.get_key_value(key),
+                "{key:?}"
+            );
             assert_eq!(
                 $map.contains_key_const(q),
                 $map.contains_key(key),
@@ -132,8 +136,8 @@ macro_rules! check_const_lookups {
             );
             assert_eq!($ordered_map.get_const(q), $ordered_map.get(key), "{key:?}");
             assert_eq!(
-                $ordered_map.get_entry_const(q),
-                $ordered_map.get_entry(key),
+                $ordered_map.get_key_value_const(q),
+                $ordered_map.get_key_value(key),
                 "{key:?}"
             );
             assert_eq!(

@@ -28,49 +28,112 @@
 //! assert_eq!(HEADERS.get("Content-Typ"), None);
 //! ```
 
-mod map;
-mod ordered_map;
-mod ordered_set;
-mod set;
+use crate::lookup::IgnoreCase;
+use crate::KeyBorrow;
 
-pub use map::UncasedMap;
-pub use ordered_map::UncasedOrderedMap;
-pub use ordered_set::UncasedOrderedSet;
-pub use set::UncasedSet;
+crate::facade::map_type!(
+    /// A perfect-hash map whose text or byte-string keys match regardless of
+    /// ASCII case, built at compile time by
+    /// [`zuk_uncased_map!`](crate::zuk_uncased_map).
+    ///
+    /// Lookups take the queries a [`Map`](crate::Map) with the same key type
+    /// takes (`&str` for `&'static str` keys, byte slices and arrays for byte
+    /// keys; see [`KeyBorrow`]). The entries are stored in slot order and keep
+    /// the keys as written.
+    ///
+    /// ```
+    /// static MIME: zuk::UncasedMap<&'static str, &'static str> = zuk::zuk_uncased_map! {
+    ///     "html" => "text/html",
+    ///     "PNG" => "image/png",
+    /// };
+    ///
+    /// assert_eq!(MIME.get("HTML"), Some(&"text/html"));
+    /// assert_eq!(MIME["png"], "image/png");
+    /// assert!(!MIME.contains_key("gif"));
+    /// ```
+    unordered UncasedMap,
+    match: IgnoreCase,
+    query: [Q: AsRef<[u8]> + ?Sized, K: KeyBorrow<Q> + AsRef<[u8]>],
+    matches: "equal to `key` but for ASCII case",
+    example: "static T: zuk::UncasedMap<&'static str, u8> = zuk::zuk_uncased_map! { \"a\" => 1, \"b\" => 2 };",
+);
 
-use zuk_shared::IgnoreAsciiCase;
+crate::facade::map_type!(
+    /// A perfect-hash map whose text or byte-string keys match regardless of
+    /// ASCII case and keep the order in which they were written, built at
+    /// compile time by [`zuk_uncased_ordered_map!`](crate::zuk_uncased_ordered_map).
+    ///
+    /// Lookups take the queries of [`UncasedMap`](crate::UncasedMap); iteration
+    /// and positions follow the source, as in an
+    /// [`OrderedMap`](crate::OrderedMap).
+    ///
+    /// ```
+    /// static KEYWORDS: zuk::UncasedOrderedMap<&'static str, u8> = zuk::zuk_uncased_ordered_map! {
+    ///     "SELECT" => 1,
+    ///     "FROM" => 2,
+    ///     "WHERE" => 3,
+    /// };
+    ///
+    /// assert_eq!(KEYWORDS.get("select"), Some(&1));
+    /// assert_eq!(KEYWORDS.get_index_of("Where"), Some(2));
+    /// assert_eq!(KEYWORDS.keys().copied().collect::<Vec<_>>(), ["SELECT", "FROM", "WHERE"]);
+    /// ```
+    ordered UncasedOrderedMap,
+    match: IgnoreCase,
+    query: [Q: AsRef<[u8]> + ?Sized, K: KeyBorrow<Q> + AsRef<[u8]>],
+    matches: "equal to `key` but for ASCII case",
+    example: "static T: zuk::UncasedOrderedMap<&'static str, u8> = zuk::zuk_uncased_ordered_map! { \"a\" => 1, \"b\" => 2 };",
+);
 
-use crate::borrow::{bytes_eq, bytes_eq_by};
-use crate::slot_of;
+crate::facade::set_type!(
+    /// A perfect-hash set whose text or byte-string keys match regardless of
+    /// ASCII case, built at compile time by
+    /// [`zuk_uncased_set!`](crate::zuk_uncased_set).
+    ///
+    /// An [`UncasedMap`] whose values are `()`. Iteration follows the table and
+    /// shows the keys as written.
+    ///
+    /// ```
+    /// static METHODS: zuk::UncasedSet<&'static str> = zuk::zuk_uncased_set! { "GET", "HEAD", "POST" };
+    ///
+    /// assert!(METHODS.contains("get"));
+    /// assert!(METHODS.contains("Post"));
+    /// assert!(!METHODS.contains("PATCH"));
+    /// ```
+    unordered UncasedSet(UncasedMap),
+    query: [Q: AsRef<[u8]> + ?Sized, T: KeyBorrow<Q> + AsRef<[u8]>],
+    matches: "equal to `key` but for ASCII case",
+    example: "static T: zuk::UncasedSet<&'static str> = zuk::zuk_uncased_set! { \"a\", \"b\" };",
+);
 
-/// The slot in which a key equal to `query` but for ASCII case stands if the
-/// table holds one: the slot of the query's folded hash input, which is how
-/// the macro placed the keys.
-#[inline(always)]
-fn uncased_slot(hash_key: u64, disps: &[(u32, u32)], slots: usize, query: &[u8]) -> Option<usize> {
-    slot_of(hash_key, disps, slots, &IgnoreAsciiCase(query))
-}
-
-/// Whether a stored key is the query, ignoring ASCII case: what
-/// `eq_ignore_ascii_case` answers, eight bytes at a time.
-///
-/// A query mostly comes in the case the key is written in, so the exact
-/// comparison runs first, at the cost of an exact table's; only when it
-/// fails are the letters' case bits masked out. Those masks come from the
-/// query, whose bytes are at hand before the stored key's arrive from the
-/// table.
-#[inline(always)]
-fn uncased_eq<K: AsRef<[u8]>>(stored: &K, query: &[u8]) -> bool {
-    let stored = stored.as_ref();
-    bytes_eq(query, stored) || bytes_eq_by(query, stored, IgnoreAsciiCase::word_difference)
-}
+crate::facade::set_type!(
+    /// A perfect-hash set whose text or byte-string keys match regardless of
+    /// ASCII case and keep the order in which they were written, built at
+    /// compile time by [`zuk_uncased_ordered_set!`](crate::zuk_uncased_ordered_set).
+    ///
+    /// An [`UncasedOrderedMap`] whose values are `()`.
+    ///
+    /// ```
+    /// static EXTENSIONS: zuk::UncasedOrderedSet<&'static str> = zuk::zuk_uncased_ordered_set! {
+    ///     "jpg", "jpeg", "png",
+    /// };
+    ///
+    /// assert!(EXTENSIONS.contains("JPG"));
+    /// assert_eq!(EXTENSIONS.get_index_of("PNG"), Some(2));
+    /// assert_eq!(EXTENSIONS.iter().next(), Some(&"jpg"));
+    /// ```
+    ordered UncasedOrderedSet(UncasedOrderedMap),
+    query: [Q: AsRef<[u8]> + ?Sized, T: KeyBorrow<Q> + AsRef<[u8]>],
+    matches: "equal to `key` but for ASCII case",
+    example: "static T: zuk::UncasedOrderedSet<&'static str> = zuk::zuk_uncased_ordered_set! { \"a\", \"b\" };",
+);
 
 #[cfg(test)]
 mod tests {
     extern crate std;
     use std::vec::Vec;
 
-    use super::uncased_eq;
+    use crate::lookup::eq_ignoring_case as uncased_eq;
 
     /// The word-at-a-time comparison answers what `eq_ignore_ascii_case`
     /// answers, at every length and for the bytes a fold could confuse: the
@@ -111,7 +174,7 @@ mod tests {
                 );
             }
             if len > 0 {
-                assert!(!uncased_eq(&&[b'A'; 40][..len], &[b'a'; 40][..len - 1]));
+                assert!(!uncased_eq(&[b'A'; 40][..len], &[b'a'; 40][..len - 1]));
             }
         }
     }
