@@ -112,11 +112,15 @@ fn check_folded(input: &[u8], row: &Row) {
 }
 
 fn integer<T: TryFrom<i128> + TryFrom<u128>>(row: &Row) -> T {
-    let value = match row.value.strip_prefix('-') {
+    fitting(row).unwrap_or_else(|| panic!("value out of range: {}", row.line))
+}
+
+/// The row's value, if it fits `T`.
+fn fitting<T: TryFrom<i128> + TryFrom<u128>>(row: &Row) -> Option<T> {
+    match row.value.strip_prefix('-') {
         Some(_) => T::try_from(row.value.parse::<i128>().unwrap()).ok(),
         None => T::try_from(row.value.parse::<u128>().unwrap()).ok(),
-    };
-    value.unwrap_or_else(|| panic!("value out of range: {}", row.line))
+    }
 }
 
 fn check_row(row: &Row) {
@@ -161,13 +165,28 @@ fn check_row(row: &Row) {
         "u32" => check(&integer::<u32>(row), row),
         "u64" => check(&integer::<u64>(row), row),
         "u128" => check(&integer::<u128>(row), row),
-        "usize" => check(&integer::<usize>(row), row),
+        // The vectors hold 64-bit `usize` and `isize` values; on a target
+        // with narrower pointers those outside its range have no value (a
+        // table with such a key does not build there).
+        "usize" => {
+            if let Some(value) = fitting::<usize>(row) {
+                check(&value, row);
+            } else if usize::BITS == 64 {
+                panic!("value out of range: {}", row.line);
+            }
+        }
         "i8" => check(&integer::<i8>(row), row),
         "i16" => check(&integer::<i16>(row), row),
         "i32" => check(&integer::<i32>(row), row),
         "i64" => check(&integer::<i64>(row), row),
         "i128" => check(&integer::<i128>(row), row),
-        "isize" => check(&integer::<isize>(row), row),
+        "isize" => {
+            if let Some(value) = fitting::<isize>(row) {
+                check(&value, row);
+            } else if isize::BITS == 64 {
+                panic!("value out of range: {}", row.line);
+            }
+        }
         other => panic!("unknown kind {other}: {}", row.line),
     }
 }

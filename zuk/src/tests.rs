@@ -920,7 +920,11 @@ fn scanned_and_hashed_tables_agree_with_a_hash_map() {
     agrees_with_hash_map(13, |rng| rng.below(100) as i64 - 50, same);
     agrees_with_hash_map(14, |rng| u128::from(rng.next()) << rng.below(65), same);
     agrees_with_hash_map(15, |rng| -(rng.below(100) as i128), same);
-    agrees_with_hash_map(16, |rng| rng.next() as usize >> rng.below(64), same);
+    agrees_with_hash_map(
+        16,
+        |rng| rng.next() as usize >> rng.below(usize::BITS as usize),
+        same,
+    );
     agrees_with_hash_map(17, |rng| rng.below(100) as isize - 50, same);
 }
 

@@ -12,6 +12,7 @@
 #include "zuk/macros/input.h"
 #include "zuk/macros/keys.h"
 #include "zuk/macros/records.h"
+#include "zuk/macros/width_check.h"
 #include "zuk/shared/stop.h"
 
 namespace zuk {
@@ -57,13 +58,16 @@ struct Record {
 void emit(const Macro& macro, Record& record, const TokenStream& input, OutputSink& sink) {
   const HashState state = generate_hash(std::span<const Entry>(record.entries));
   const std::vector<EntryTokens> tokens = entry_tokens(record.entries);
+  const std::vector<WidthCheck> checks = width_checks(record.entries);
   std::vector<Entry>().swap(record.entries);
+  open_width_checks(sink, input, checks);
   if (record.operand_groups.empty()) {
     write_table(sink, macro.form, tokens, state, macro.match);
-    return;
+  } else {
+    GroupParenthesizer parenthesizer(sink, input, record.operand_groups);
+    write_table(parenthesizer, macro.form, tokens, state, macro.match);
   }
-  GroupParenthesizer parenthesizer(sink, input, record.operand_groups);
-  write_table(parenthesizer, macro.form, tokens, state, macro.match);
+  if (!checks.empty()) sink.close();
 }
 
 Output emit(const Macro& macro, Record& record, const TokenStream& input) {

@@ -1,0 +1,41 @@
+// Tables whose `usize` or `isize` keys mean another number on a target with
+// narrower pointers.
+//
+// The engine reads such keys at 64 bits, the width of the machine it runs
+// on. On a 32- or 16-bit target the compiled literal keeps only the low bits
+// of a key outside the narrower type's range, so the program would hold a
+// key the table was not built for, and its lookups would miss. A table with
+// such a key carries a check that fails the build on those targets, naming
+// the key; tables without one expand as they would without this file.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "zuk/macros/output.h"
+#include "zuk/macros/parsed_key.h"
+#include "zuk/macros/records.h"
+#include "zuk/macros/token.h"
+
+namespace zuk {
+
+// A key whose value holds only with pointers at least `bits` wide.
+struct WidthCheck {
+  std::uint32_t bits = 64;
+  KeyKind kind = KeyKind::Usize;
+  TokenRange key;
+};
+
+// The first key, in source order, that needs 64-bit pointers, then the first
+// that needs 32-bit ones: at most two checks, none for most tables.
+[[nodiscard]] std::vector<WidthCheck> width_checks(std::span<const Entry> entries);
+
+// Opens `{ const _: () = if ::core::primitive::usize::BITS < N {
+// ::core::panic!("...") }; ...` for each check, inside a block the caller
+// closes after the table's expression; writes nothing without checks. The
+// checks' tokens carry their key's spans, so the failing build points at it.
+void open_width_checks(OutputSink& out, const TokenStream& input,
+                       std::span<const WidthCheck> checks);
+
+}  // namespace zuk
