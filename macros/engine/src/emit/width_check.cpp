@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zuk/macros/messages.h"
@@ -66,9 +67,10 @@ void open_width_checks(OutputSink& out, const TokenStream& input,
   for (const WidthCheck& check : checks) {
     const SpanId start = error_start(input, check.key.first);
     const SpanId end = error_end(input, check.key.last);
-    const std::string message = messages::fill(
-        messages::kKeyNeedsWidth, {key_text(input, check.key), std::to_string(check.bits),
-                                   check.kind == KeyKind::Usize ? "usize" : "isize"});
+    const std::string text = key_text(input, check.key);
+    const std::string bits = std::to_string(check.bits);
+    const std::string_view type = check.kind == KeyKind::Usize ? "usize" : "isize";
+    const std::string message = messages::fill(kKeyNeedsWidth, {text, bits, type});
     out.ident("const", start, false);
     out.ident("_", start, false);
     out.punct(':', Spacing::Alone, start);

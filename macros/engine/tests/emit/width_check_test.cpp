@@ -12,7 +12,6 @@
 #include "emit/output_dump.h"
 #include "zuk/macros/input.h"
 #include "zuk/macros/lexer.h"
-#include "zuk/macros/messages.h"
 #include "zuk/macros/pipeline.h"
 
 namespace zuk {
@@ -80,8 +79,7 @@ TEST(WidthCheck, TheExpressionCarriesTheCheckOnlyWhenNeeded) {
   const TokenStream input = lex_ok("1usize, ⟪-70000isize⟫");
   const Output out = expand(MacroKind::Set, input);
   const std::string text = dump(out, input);
-  const std::string message =
-      messages::fill(messages::kKeyNeedsWidth, {"-70000isize", "32", "isize"});
+  const std::string message = messages::fill(kKeyNeedsWidth, {"-70000isize", "32", "isize"});
   const std::string check =
       "{ const _ : ( ) = if :: core :: primitive :: usize :: BITS < 32u32 { "
       ":: core :: panic ! ( \"" +

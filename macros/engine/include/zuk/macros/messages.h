@@ -44,11 +44,6 @@ inline constexpr std::string_view kDuplicateKey = "duplicate key";
 // that ignores ASCII case.
 inline constexpr std::string_view kUncasedKeyKind =
     "uncased tables take only string and byte-string keys";
-// A `usize` or `isize` key outside the range the type has with narrower
-// pointers, on such a target (its text, the width it needs, its type).
-inline constexpr std::string_view kKeyNeedsWidth =
-    "the key `{}` needs a {}-bit `{}`: on this target it has another value than the one the "
-    "table was built for";
 // A key literal with a suffix its kind does not take (rustc's wording).
 inline constexpr std::string_view kStringSuffix = "suffixes on string literals are invalid";
 inline constexpr std::string_view kByteStringSuffix =

@@ -13,12 +13,21 @@
 #include <span>
 #include <vector>
 
+#include "zuk/macros/messages.h"
 #include "zuk/macros/output.h"
 #include "zuk/macros/parsed_key.h"
 #include "zuk/macros/records.h"
 #include "zuk/macros/token.h"
 
 namespace zuk {
+
+// The check's message (the key as written, the width it needs, its type).
+// Not a compile error of the macro's, so not among `messages.h`'s: rustc
+// reports it as the check's failure ("evaluation panicked: ...") when it
+// builds for a narrower target.
+inline constexpr messages::Pattern<3> kKeyNeedsWidth =
+    "the key `{}` needs a {}-bit `{}`: on this target it has another value than the one the "
+    "table was built for";
 
 // A key whose value holds only with pointers at least `bits` wide.
 struct WidthCheck {
