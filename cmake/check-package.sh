@@ -156,7 +156,10 @@ if grep -v '^warning: be sure to add' "$log" | grep -qi 'warning'; then
   cat "$log"
   status=1
 fi
-if ! env -u ZUK_UPDATE ZUK_EXPAND="$work/install/bin/zuk-expand" ctest --test-dir "$build_dir" -R '^zuk_expand\.' \
+# ZUK_UNPACKED: the tables the installed tool writes are built against the
+# unpacked packages too.
+if ! env -u ZUK_UPDATE ZUK_EXPAND="$work/install/bin/zuk-expand" ZUK_UNPACKED="$work/unpacked" \
+  ctest --test-dir "$build_dir" -R '^zuk_expand\.' \
   --output-on-failure >"$work/tool-fixtures.log" 2>&1; then
   echo "check-package: the installed zuk-expand fails its fixtures:"
   cat "$work/tool-fixtures.log"

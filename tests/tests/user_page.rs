@@ -126,6 +126,36 @@ fn user_messages() -> Vec<String> {
     messages
 }
 
+/// Whether `message` is the declared text `pattern`, each `{}` in it standing
+/// for some text (the page shows such a message filled in, as users see it).
+fn fills(pattern: &str, message: &str) -> bool {
+    let mut parts = pattern.split("{}");
+    let first = parts.next().unwrap_or_default();
+    let Some(mut rest) = message.strip_prefix(first) else {
+        return false;
+    };
+    let parts: Vec<&str> = parts.collect();
+    for (i, part) in parts.iter().enumerate() {
+        if i + 1 == parts.len() {
+            return rest.len() > part.len() && rest.ends_with(part);
+        }
+        match rest.get(1..).and_then(|after| after.find(part)) {
+            Some(at) => rest = &rest[1 + at + part.len()..],
+            None => return false,
+        }
+    }
+    rest.is_empty()
+}
+
+#[test]
+fn filled_patterns_are_told_from_other_texts() {
+    assert!(fills("plain", "plain"));
+    assert!(!fills("plain", "plainer"));
+    assert!(fills("the key `{}` needs {} bits", "the key `5usize` needs 64 bits"));
+    assert!(!fills("the key `{}` needs {} bits", "the key `` needs 64 bits"));
+    assert!(!fills("the key `{}` needs {} bits", "the key `5usize` needs 64 bytes"));
+}
+
 #[test]
 fn the_pages_errors_are_the_engines_messages() {
     let listed = listed_messages(&read("zuk/README.md"));
@@ -133,14 +163,14 @@ fn the_pages_errors_are_the_engines_messages() {
     assert!(declared.len() > 20, "too few messages read: {declared:?}");
     for message in &listed {
         assert!(
-            declared.contains(message),
+            declared.iter().any(|pattern| fills(pattern, message)),
             "the page lists `{message}`, which the engine does not declare"
         );
     }
-    for message in &declared {
+    for pattern in &declared {
         assert!(
-            listed.contains(message),
-            "the page does not explain `{message}`"
+            listed.iter().any(|message| fills(pattern, message)),
+            "the page does not explain `{pattern}`"
         );
     }
     for (i, message) in listed.iter().enumerate() {

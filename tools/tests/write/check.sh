@@ -7,13 +7,27 @@
 #   tools/tests/write/check.sh ZUK_EXPAND WORK_DIR
 #
 # ZUK_EXPAND in the environment names another build of the tool to check
-# instead (an installed one), as for the other fixtures.
+# instead (an installed one), as for the other fixtures; ZUK_UNPACKED names a
+# folder of unpacked packages (zuk-0.1.0, ...) to build against instead of
+# the repository's.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 tool=${ZUK_EXPAND:-$1}
 work=$(mkdir -p "$2" && cd "$2" && pwd)
+dependency="zuk = { path = \"$root/zuk\", default-features = false }"
+if [[ -n ${ZUK_UNPACKED:-} ]]; then
+  unpacked_dir=$(cd "$ZUK_UNPACKED" && pwd)
+  package() { find "$unpacked_dir" -maxdepth 1 -name "$1-[0-9]*" -type d | head -n 1; }
+  dependency="zuk = { path = \"$(package zuk)\", default-features = false }
+
+[patch.crates-io]
+zuk_macros = { path = \"$(package zuk_macros)\" }
+zuk_shared = { path = \"$(package zuk_shared)\" }"
+  work="$work/unpacked"
+  mkdir -p "$work"
+fi
 crate="$work/crate"
 
 mkdir -p "$crate/src"
@@ -36,11 +50,11 @@ version = "0.1.0"
 edition = "2021"
 publish = false
 
-[dependencies]
-zuk = { path = "$root/zuk", default-features = false }
-
 [features]
 macros = ["zuk/macros"]
+
+[dependencies]
+$dependency
 
 [workspace]
 TOML
