@@ -149,11 +149,16 @@ fn fills(pattern: &str, message: &str) -> bool {
 
 #[test]
 fn filled_patterns_are_told_from_other_texts() {
-    assert!(fills("plain", "plain"));
-    assert!(!fills("plain", "plainer"));
-    assert!(fills("the key `{}` needs {} bits", "the key `5usize` needs 64 bits"));
-    assert!(!fills("the key `{}` needs {} bits", "the key `` needs 64 bits"));
-    assert!(!fills("the key `{}` needs {} bits", "the key `5usize` needs 64 bytes"));
+    const PATTERN: &str = "the key `{}` needs {} bits";
+    for (pattern, message, filled) in [
+        ("plain", "plain", true),
+        ("plain", "plainer", false),
+        (PATTERN, "the key `5usize` needs 64 bits", true),
+        (PATTERN, "the key `` needs 64 bits", false),
+        (PATTERN, "the key `5usize` needs 64 bytes", false),
+    ] {
+        assert_eq!(fills(pattern, message), filled, "{pattern} / {message}");
+    }
 }
 
 #[test]
