@@ -245,6 +245,7 @@ class Discard final : public OutputSink {
   void punct(char /*ch*/, Spacing /*spacing*/, SpanId /*span*/) override {}
   void literal(LiteralForm /*form*/, std::string_view /*text*/, SpanId /*span*/) override {}
   void splice(TokenRange /*range*/) override {}
+  void parenthesized(TokenRange /*group*/) override {}
   void open(Delimiter /*delimiter*/, SpanId /*span*/) override {}
   void close() override {}
 };

@@ -271,7 +271,13 @@ class Printer {
         zuk::append_literal_source(*output_, token, out);
         break;
       case zuk::OutputKind::Splice:
-        out.append(splice_source(index));
+        if (token.parenthesized) {
+          out.push_back('(');
+          out.append(splice_source(index));
+          out.push_back(')');
+        } else {
+          out.append(splice_source(index));
+        }
         break;
       case zuk::OutputKind::Open:
       case zuk::OutputKind::Close:
@@ -497,6 +503,10 @@ class StreamPrinter final : public ExpansionPrinter {
   }
   void splice(TokenRange range) override {
     held_.push_splice(range);
+    take();
+  }
+  void parenthesized(TokenRange group) override {
+    held_.push_parenthesized(group);
     take();
   }
   void open(Delimiter delimiter, SpanId span) override {

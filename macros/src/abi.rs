@@ -18,6 +18,9 @@ pub const TOKEN_SPLICE: u8 = 6;
 /// Output only: a group at the call site whose contents are the Rust source
 /// in its text.
 pub const TOKEN_SOURCE_GROUP: u8 = 7;
+/// Output only: the input's top-level tree `start`, an invisible group, as
+/// a parenthesis group with its span around its contents as rustc gave them.
+pub const TOKEN_PARENTHESIZED: u8 = 8;
 
 pub const DELIM_PARENTHESIS: u8 = 0;
 pub const DELIM_BRACE: u8 = 1;

@@ -7,7 +7,7 @@
 
 use std::fmt::Write as _;
 
-use proc_macro::{Delimiter, Spacing, Span, TokenStream, TokenTree};
+use proc_macro::{Delimiter, Group, Spacing, Span, TokenStream, TokenTree};
 
 use crate::abi::{self, internal_fault, ZukInputToken};
 
@@ -146,6 +146,25 @@ impl Flattened {
                 Some(tree) => out.push(tree),
                 None => internal_fault(format_args!("input tree {number} spliced twice")),
             }
+        }
+    }
+}
+
+impl Flattened {
+    /// The top-level tree `number`, an invisible group, as a parenthesis
+    /// group with its span around its own stream. The stream goes back as
+    /// rustc gave it, not rebuilt: rustc keeps the meaning of the fragments
+    /// inside only then.
+    pub fn parenthesized(&mut self, number: u32) -> TokenTree {
+        let mut trees = Vec::with_capacity(1);
+        self.splice(number, 1, &mut trees);
+        match trees.pop() {
+            Some(TokenTree::Group(group)) if group.delimiter() == Delimiter::None => {
+                let mut parenthesized = Group::new(Delimiter::Parenthesis, group.stream());
+                parenthesized.set_span(group.span());
+                parenthesized.into()
+            }
+            _ => internal_fault(format_args!("input tree {number} is not an invisible group")),
         }
     }
 }

@@ -74,6 +74,7 @@ pub fn rebuild(records: &[ZukOutputToken], text: &str, input: &mut Flattened) ->
                 input.splice(record.start, record.len, trees);
                 continue;
             }
+            abi::TOKEN_PARENTHESIZED => input.parenthesized(record.start),
             other => internal_fault(format_args!("unknown token kind {other}")),
         };
         trees.push(tree);

@@ -332,6 +332,15 @@ AbiStorage output_to_abi(const Output& output, const TokenStream& input) {
         record.span = kCallSite;
         record.start = tree_number[first];
         record.len = tree_number[last + 1] - tree_number[first];
+        if (token.parenthesized) {
+          const Token& group = input.tokens[first];
+          if (record.len != 1 || group.kind != TokenKind::Open ||
+              group.delimiter != Delimiter::None) {
+            stop("internal error: input tokens " + std::to_string(first) + ".." +
+                 std::to_string(last) + " written as parentheses are not one invisible group");
+          }
+          record.kind = ZUK_TOKEN_PARENTHESIZED;
+        }
         for (std::uint32_t tree = record.start; tree < record.start + record.len; ++tree) {
           if (spliced[tree]) {
             stop("internal error: input tree " + std::to_string(tree) + " is spliced twice");
@@ -351,7 +360,7 @@ Output round_trip(const TokenStream& input) {
   output.tokens.reserve(input.size());
   if (input.size() != 0) {
     OutputWriter writer(output);
-    write_input_trees(input, {0, input.size() - 1}, {}, writer);
+    write_input_trees(input, {0, input.size() - 1}, writer);
   }
   return output;
 }

@@ -85,9 +85,15 @@ void Output::push_integer(LiteralForm form, std::uint64_t value, SpanId span) {
 void Output::push_splice(TokenRange range) {
   OutputToken token;
   token.kind = OutputKind::Splice;
+  token.parenthesized = false;
   token.splice_first = range.first;
   token.splice_last = range.last;
   tokens.push_back(token);
+}
+
+void Output::push_parenthesized(TokenRange group) {
+  push_splice(group);
+  tokens.back().parenthesized = true;
 }
 
 std::uint32_t Output::open_group(Delimiter delimiter, SpanId span) {
@@ -134,6 +140,10 @@ void OutputWriter::splice(TokenRange range) {
   out_.push_splice(range);
 }
 
+void OutputWriter::parenthesized(TokenRange group) {
+  out_.push_parenthesized(group);
+}
+
 void OutputWriter::open(Delimiter delimiter, SpanId span) {
   open_.push_back(out_.open_group(delimiter, span));
 }
@@ -168,36 +178,68 @@ void replay(const Output& output, OutputSink& sink, std::uint32_t from) {
         sink.close();
         break;
       case OutputKind::Splice:
-        sink.splice(token.input());
+        if (token.parenthesized) {
+          sink.parenthesized(token.input());
+        } else {
+          sink.splice(token.input());
+        }
         break;
     }
   }
 }
 
-bool GroupParenthesizer::any_in(std::uint32_t first, std::uint32_t last) const {
-  const auto* at = std::lower_bound(groups_.data(), groups_.data() + groups_.size(), first);
-  return at != groups_.data() + groups_.size() && *at <= last;
+std::size_t Regrouper::first_in(std::uint32_t first, std::uint32_t last) const {
+  const auto* at =
+      std::lower_bound(regroups_.data(), regroups_.data() + regroups_.size(), first,
+                       [](const TokenRange& run, std::uint32_t index) { return run.first < index; });
+  const auto index = static_cast<std::size_t>(at - regroups_.data());
+  return index != regroups_.size() && at->first <= last ? index : regroups_.size();
 }
 
-// Trees without a marked group stay splices of their own, the others are
-// written out.
-void GroupParenthesizer::splice(TokenRange range) {
-  if (!any_in(range.first, range.last)) {
+// The trees of `range` go on as splices of as few runs as the regroups
+// allow; each regroup opens before its first tree and closes after its
+// last, the runs inside it written the same way.
+void Regrouper::splice(TokenRange range) {
+  std::size_t next = first_in(range.first, range.last);
+  if (next == regroups_.size()) {
     next_.splice(range);
     return;
   }
-  for (std::uint32_t tree = range.first; tree <= range.last; tree = next_tree(input_, tree)) {
-    const std::uint32_t end = next_tree(input_, tree) - 1;
-    if (any_in(tree, end)) {
-      write_input_trees(input_, {tree, end}, groups_, next_);
-    } else {
-      next_.splice({tree, end});
+  std::vector<std::uint32_t>& open = open_;
+  std::uint32_t pending = range.first;  // the first tree not yet handed on
+  const auto hand_on = [&](std::uint32_t end) {
+    if (pending < end) next_.splice({pending, end - 1});
+    pending = end;
+  };
+  std::uint32_t tree = range.first;
+  for (;;) {
+    while (!open.empty() && open.back() < tree) {
+      hand_on(open.back() + 1);
+      next_.close();
+      open.pop_back();
     }
+    if (tree > range.last) break;
+    if (next < regroups_.size() && regroups_[next].first == tree) {
+      const TokenRange run = regroups_[next++];
+      hand_on(tree);
+      const Token& token = input_.tokens[tree];
+      if (token.kind == TokenKind::Open && token.delimiter == Delimiter::None &&
+          token.partner == run.last) {
+        next_.parenthesized(run);
+        pending = tree = run.last + 1;
+        while (next < regroups_.size() && regroups_[next].first <= run.last) ++next;
+      } else {
+        next_.open(Delimiter::Parenthesis, tree_span(input_, tree));
+        open.push_back(run.last);
+      }
+      continue;
+    }
+    tree = next_tree(input_, tree);
   }
+  hand_on(range.last + 1);
 }
 
-void write_input_trees(const TokenStream& input, TokenRange trees,
-                       std::span<const std::uint32_t> as_parentheses, OutputSink& sink) {
+void write_input_trees(const TokenStream& input, TokenRange trees, OutputSink& sink) {
   std::uint32_t depth = 0;
   for (std::uint32_t index = trees.first; index <= trees.last; ++index) {
     const Token& token = input.tokens[index];
@@ -211,12 +253,10 @@ void write_input_trees(const TokenStream& input, TokenRange trees,
       case TokenKind::Literal:
         sink.literal(LiteralForm::Source, input.text_of(token), token.span);
         break;
-      case TokenKind::Open: {
-        const bool marked = std::binary_search(as_parentheses.begin(), as_parentheses.end(), index);
-        sink.open(marked ? Delimiter::Parenthesis : token.delimiter, token.whole_span);
+      case TokenKind::Open:
+        sink.open(token.delimiter, token.whole_span);
         ++depth;
         break;
-      }
       case TokenKind::Close:
         if (depth == 0) stop("internal error: a token tree starts with a closing delimiter");
         sink.close();
@@ -224,18 +264,6 @@ void write_input_trees(const TokenStream& input, TokenRange trees,
         break;
     }
   }
-}
-
-Output parenthesize_groups(Output output, const TokenStream& input,
-                           std::span<const std::uint32_t> groups) {
-  if (groups.empty()) return output;
-  Output out;
-  out.tokens.reserve(output.tokens.size());
-  out.text.reserve(output.text.size());
-  OutputWriter writer(out);
-  GroupParenthesizer parenthesizer(writer, input, groups);
-  replay(output, parenthesizer);
-  return out;
 }
 
 std::string literal_source(const Output& output, const OutputToken& token) {

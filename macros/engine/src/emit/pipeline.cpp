@@ -43,29 +43,29 @@ const Macro& macro_of(MacroKind kind) {
 }
 
 // What a macro's input reads as: the entries in source order and, for a map,
-// the operand groups of its values (`Map::operand_groups`).
+// the runs of its values' trees that go out as parentheses (`Map::regroups`).
 struct Record {
   std::vector<Entry> entries;
-  std::vector<std::uint32_t> operand_groups;
+  std::vector<TokenRange> regroups;
 };
 
 // Generator and emitter see the same list in the same order: the slot map's
 // positions index it. Once the table is found, emission needs only the
 // entries' tokens, so the entry list is let go before the expression takes
 // memory of its own; a search that stops keeps it, for the caller to say
-// which keys made it stop. The values' operand groups are written as
-// parentheses on the way to `sink`.
+// which keys made it stop. The values' regroups are written as parentheses
+// on the way to `sink`.
 void emit(const Macro& macro, Record& record, const TokenStream& input, OutputSink& sink) {
   const HashState state = generate_hash(std::span<const Entry>(record.entries));
   const std::vector<EntryTokens> tokens = entry_tokens(record.entries);
   const std::vector<WidthCheck> checks = width_checks(record.entries);
   std::vector<Entry>().swap(record.entries);
   open_width_checks(sink, input, checks);
-  if (record.operand_groups.empty()) {
+  if (record.regroups.empty()) {
     write_table(sink, macro.form, tokens, state, macro.match);
   } else {
-    GroupParenthesizer parenthesizer(sink, input, record.operand_groups);
-    write_table(parenthesizer, macro.form, tokens, state, macro.match);
+    Regrouper regrouper(sink, input, record.regroups);
+    write_table(regrouper, macro.form, tokens, state, macro.match);
   }
   if (!checks.empty()) sink.close();
 }
@@ -84,7 +84,7 @@ Result<Record> parse_record(const Macro& macro, const TokenStream& input) {
     if (!map) {
       return std::move(map).error();
     }
-    return Record{std::move(map->entries), std::move(map->operand_groups)};
+    return Record{std::move(map->entries), std::move(map->regroups)};
   }
   Result<Set> set = parse_set(input, macro.match);
   if (!set) {

@@ -32,11 +32,12 @@ bool eat_fat_arrow(Parser& parser) {
   return true;
 }
 
-// Appends the opening token of every invisible group that `tree` reads as an
-// operand inside the expression `root`; the groups that make up the whole
-// expression (`⟪⟪a + b⟫⟫`) need no parentheses and are left out.
-void collect_operand_groups(const TokenStream& stream, const SyntaxTree& tree, NodeId root,
-                            std::vector<std::uint32_t>& out) {
+// Appends the regroups of the value `root` (see `Map::regroups`): the
+// invisible groups that `tree` reads as operands and the runs the parser
+// recorded, those of them that stand at the value's top level. The groups
+// that make up the whole value (`⟪⟪a + b⟫⟫`) need no parentheses.
+void collect_regroups(const TokenStream& stream, const SyntaxTree& tree, NodeId root,
+                      std::vector<TokenRange>& out) {
   // Whether `id` is `root` or a group that `root` is made of alone; the chain
   // is as long as the groups nested around the whole value, mostly none.
   const auto is_whole = [&](NodeId id) {
@@ -47,12 +48,34 @@ void collect_operand_groups(const TokenStream& stream, const SyntaxTree& tree, N
       whole = tree.children_of(node)[0];
     }
   };
+  const std::size_t base = out.size();
   for (NodeId id = 0; id < tree.nodes.size(); ++id) {
     const ExprNode& node = tree.node(id);
     if (node.kind != ExprKind::Group || is_whole(id)) continue;
     // The node may begin with outer attributes; the group is its last tree.
-    out.push_back(stream.tokens[node.tokens.last].partner);
+    out.push_back({stream.tokens[node.tokens.last].partner, node.tokens.last});
   }
+  out.insert(out.end(), tree.regroups.begin(), tree.regroups.end());
+  if (out.size() == base) return;
+  // Only runs of the value's own trees: the value is a run of top-level
+  // trees, so a run stands at the top level when it starts where one of
+  // those trees starts and ends where one ends.
+  const auto by_start = [](const TokenRange& a, const TokenRange& b) {
+    return a.first != b.first ? a.first < b.first : a.last > b.last;
+  };
+  const auto candidates = out.begin() + static_cast<std::ptrdiff_t>(base);
+  std::sort(candidates, out.end(), by_start);
+  const TokenRange value = tree.node(root).tokens;
+  std::vector<TokenRange>::iterator kept = candidates;
+  std::uint32_t tree_start = value.first;
+  for (auto run = candidates; run != out.end(); ++run) {
+    while (tree_start < run->first) tree_start = next_tree(stream, tree_start);
+    if (tree_start != run->first) continue;
+    std::uint32_t end = tree_start;
+    while (end <= run->last) end = next_tree(stream, end);
+    if (end == run->last + 1) *kept++ = *run;
+  }
+  out.erase(kept, out.end());
 }
 
 // How many elements a list of `input`'s top-level trees has at most: one
@@ -159,7 +182,7 @@ Result<Key> parse_key(Parser& parser, const TokenStream& stream, SyntaxTree& tre
 }
 
 Result<Entry> parse_entry(Parser& parser, const TokenStream& stream, SyntaxTree& tree,
-                          KeyMatch match, std::vector<std::uint32_t>* operand_groups) {
+                          KeyMatch match, std::vector<TokenRange>* regroups) {
   Result<Key> key = parse_key(parser, stream, tree, match);
   if (!key) return std::move(key).error();
   if (!eat_fat_arrow(parser)) {
@@ -169,7 +192,7 @@ Result<Entry> parse_entry(Parser& parser, const TokenStream& stream, SyntaxTree&
   Result<NodeId> value = parser.parse_expr(tree);
   if (!value) return std::move(value).error();
   const TokenRange range = tree.node(*value).tokens;
-  if (operand_groups != nullptr) collect_operand_groups(stream, tree, *value, *operand_groups);
+  if (regroups != nullptr) collect_regroups(stream, tree, *value, *regroups);
   tree.clear();
   return Entry{std::move(key).value(), range};
 }
@@ -203,16 +226,15 @@ Result<T> read_either_edition(const TokenStream& input, Read read) {
 Result<Map> parse_map(const TokenStream& input, KeyMatch match) {
   return read_either_edition<Map>(input, [&](Parser& parser) -> Result<Map> {
     SyntaxTree tree;
-    std::vector<std::uint32_t> operand_groups;
+    std::vector<TokenRange> regroups;
     Result<std::vector<Entry>> entries = parse_list<Entry>(parser, input, [&](Parser& cursor) {
-      return parse_entry(cursor, input, tree, match, &operand_groups);
+      return parse_entry(cursor, input, tree, match, &regroups);
     });
     if (!entries) return std::move(entries).error();
     if (Status finished = check_finished(parser, input, *entries); !finished) {
       return std::move(finished).error();
     }
-    std::sort(operand_groups.begin(), operand_groups.end());
-    return Map{std::move(entries).value(), std::move(operand_groups)};
+    return Map{std::move(entries).value(), std::move(regroups)};
   });
 }
 

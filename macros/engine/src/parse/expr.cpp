@@ -109,6 +109,14 @@ bool Grammar::parse_assoc_rest(Bound min, Restrictions r, std::uint32_t first, E
     if (op->kind == OpKind::Cast) {
       const Cursor type_start = c_;
       if (!parse_type_no_plus()) return explain_cast_generics(type_start);
+      // A type that ends in an invisible group reads on into a `<` or `<<`
+      // once the group is gone (`⟪x⟫ as ⟪i64⟫ < 3`): the cast goes out in
+      // parentheses.
+      const Token& type_end = c_.stream().tokens[c_.last()];
+      if ((c_.op() == "<" || c_.op() == "<<") && type_end.kind == TokenKind::Close &&
+          type_end.delimiter == Delimiter::None) {
+        tree_.regroups.push_back({first, c_.last()});
+      }
       // rustc refuses a postfix operator on a cast even where an outer rule
       // could take it: `|x| x as u8 (1)` is not a call of the closure.
       if (!explain_cast_postfix()) return false;

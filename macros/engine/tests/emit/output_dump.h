@@ -3,7 +3,8 @@
 // Tokens are separated by one space, except after joint punctuation, so `::`
 // reads as `::` and a stray alone `:` `:` as `: :`. Literals read as their
 // Rust source (`7u32`, `"text"`); a splice reads as «the input tokens it
-// stands for». Spans are not shown; `created_spans` collects them.
+// stands for», or, for an invisible group written as parentheses, («its
+// contents»). Spans are not shown; `created_spans` collects them.
 #pragma once
 
 #include <algorithm>
@@ -75,7 +76,13 @@ inline std::string dump(const Output& output, const TokenStream& input, std::uin
         break;
       }
       case OutputKind::Splice:
-        out.append("«").append(dump_input(input, token.input())).append("»");
+        if (token.parenthesized) {
+          // An invisible group's contents, in parentheses: `(«1 + 1»)`.
+          const TokenRange inside{token.splice_first + 1, token.splice_last - 1};
+          out.append("(«").append(dump_input(input, inside)).append("»)");
+        } else {
+          out.append("«").append(dump_input(input, token.input())).append("»");
+        }
         break;
     }
     if (token.kind != OutputKind::Punct || token.spacing != Spacing::Joint) {

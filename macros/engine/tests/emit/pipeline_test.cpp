@@ -95,24 +95,40 @@ TEST(Pipeline, ExpandsToTheTableAndTheInputsOwnTokens) {
   }
 }
 
-// rustc drops an invisible group's precedence in a proc macro's output, so a
-// group that a value reads as an operand comes back as parentheses (with the
-// tokens around it written out where it sits inside another group); whole
-// values, paths and groups elsewhere stay as the input's own trees.
-TEST(Pipeline, OperandGroupsInValuesBecomeParentheses) {
+// rustc drops an invisible group's delimiters where a proc macro places it
+// into a stream of its own, but keeps the meaning of everything inside the
+// trees it handed in. So only what stands at a value's top level is
+// rewritten: a group read as an operand becomes parentheses around its
+// untouched contents, and a cast whose type ends in a group goes out in
+// parentheses before `<` or `<<`; the trees around them stay splices, and
+// groups inside any delimited tree are left alone.
+TEST(Pipeline, TopLevelGroupsThatWouldReadOtherwiseBecomeParentheses) {
   const struct {
     const char* value;
     const char* expected;
   } cases[] = {
-      {"⟪1 + 1⟫ * 2", "( 1 + 1 ) «*» «2»"},
-      {"-⟪1 + 1⟫", "«-» ( 1 + 1 )"},
-      {"f(⟪1 + 1⟫ * 2, 3)", "«f» ( ( 1 + 1 ) * 2 , 3 )"},
-      {"#[allow(unused)] ⟪1 + 1⟫ .pow(2)",
-       "«#» «[ allow ( unused ) ]» ( 1 + 1 ) «.» «pow» «( 2 )»"},
+      {"⟪1 + 1⟫ * 2", "(«1 + 1») «* 2»"},
+      {"-⟪1 + 1⟫", "«-» («1 + 1»)"},
+      {"⟪1 + 1⟫ * ⟪2 - 1⟫ - 1", "(«1 + 1») «*» («2 - 1») «- 1»"},
+      {"#[allow(unused)] ⟪1 + 1⟫ .pow(2)", "«# [ allow ( unused ) ]» («1 + 1») «. pow ( 2 )»"},
+      {"⟪-3i64⟫.pow(2)", "(«- 3i64») «. pow ( 2 )»"},
+      // Inside a tree rustc handed in, nothing is touched.
+      {"f(⟪1 + 1⟫ * 2, 3)", "«f ( ⟪ 1 + 1 ⟫ * 2 , 3 )»"},
+      {"[⟪1 + 1⟫, id!(⟪1 + 1⟫ * 2)][1]", "«[ ⟪ 1 + 1 ⟫ , id ! ( ⟪ 1 + 1 ⟫ * 2 ) ] [ 1 ]»"},
+      {"{ ⟪if true {}⟫ - 1 }", "«{ ⟪ if true { } ⟫ - 1 }»"},
+      {"|| -> u8 { ⟪1 + 1⟫ / 2 }", "«|| -> u8 { ⟪ 1 + 1 ⟫ / 2 }»"},
+      // A whole value, and the groups it is made of alone, read alike
+      // without their delimiters, and so do the groups inside them.
       {"⟪⟪1 + 1⟫⟫", "«⟪ ⟪ 1 + 1 ⟫ ⟫»"},
+      {"⟪⟪1 + 1⟫ * 2⟫", "«⟪ ⟪ 1 + 1 ⟫ * 2 ⟫»"},
       {"⟪S⟫ { v: 1 }", "«⟪ S ⟫ { v : 1 }»"},
       {"⟪m⟫!(⟪1 + 1⟫)", "«⟪ m ⟫ ! ( ⟪ 1 + 1 ⟫ )»"},
       {"|x: ⟪u8⟫| x", "«| x : ⟪ u8 ⟫ | x»"},
+      // The cast in parentheses, with its operand group written as one too.
+      {"⟪1 + 1⟫ as ⟪i64⟫ < 3", "( («1 + 1») «as ⟪ i64 ⟫» ) «< 3»"},
+      {"x as ⟪u8⟫ << 1", "( «x as ⟪ u8 ⟫» ) «<< 1»"},
+      {"-x as u8 as ⟪u32⟫ < 1", "( «- x as u8 as ⟪ u32 ⟫» ) «< 1»"},
+      {"x as ⟪u8⟫ > 1", "«x as ⟪ u8 ⟫ > 1»"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);

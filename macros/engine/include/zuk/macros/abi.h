@@ -46,9 +46,12 @@ enum ZukTokenKind {
   ZUK_TOKEN_CLOSE = 4,   /* delimiter */
   /* Output only. */
   ZUK_TOKEN_RAW_IDENT = 5,   /* text: an identifier to write as `r#text` */
-  ZUK_TOKEN_SPLICE = 6,      /* the input's top-level trees [start, start + len) */
-  ZUK_TOKEN_SOURCE_GROUP = 7 /* delimiter; text: the Rust source of the group's
-                                contents, every token at the call site */
+  ZUK_TOKEN_SPLICE = 6,       /* the input's top-level trees [start, start + len) */
+  ZUK_TOKEN_SOURCE_GROUP = 7, /* delimiter; text: the Rust source of the group's
+                                 contents, every token at the call site */
+  ZUK_TOKEN_PARENTHESIZED = 8 /* the input's top-level tree `start` (len 1), an
+                                 invisible group, as a parenthesis group with its
+                                 span around its contents as the host gave them */
 };
 
 enum ZukDelimiter {
@@ -82,7 +85,8 @@ typedef struct ZukOutputToken {
   uint32_t span;     /*  4: IDENT, RAW_IDENT, PUNCT, LITERAL: its span; OPEN,
                              CLOSE: the whole group's span */
   uint32_t start;    /*  8: IDENT, RAW_IDENT, LITERAL, SOURCE_GROUP: the text's
-                             first byte in the output text; SPLICE: the first tree */
+                             first byte in the output text; SPLICE, PARENTHESIZED:
+                             the first tree */
   uint32_t len;      /* 12: bytes of text, or trees of the splice */
 } ZukOutputToken;
 

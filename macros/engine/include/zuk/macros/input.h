@@ -23,11 +23,11 @@ namespace zuk {
 // `key => value`. Fails like `parse_key`, with "expected `=>`" at the token
 // after the key (the call site at the end of the input), or with the
 // parser's error for the value. `tree` is scratch space, left empty. The
-// value's operand groups (see `Map::operand_groups`) are appended to
-// `operand_groups` when it is given.
+// value's regroups (see `Map::regroups`) are appended to `regroups` when it
+// is given.
 [[nodiscard]] Result<Entry> parse_entry(Parser& parser, const TokenStream& stream, SyntaxTree& tree,
                                         KeyMatch match = KeyMatch::Exact,
-                                        std::vector<std::uint32_t>* operand_groups = nullptr);
+                                        std::vector<TokenRange>* regroups = nullptr);
 
 // The whole argument stream of `zuk_map!`/`zuk_ordered_map!`: entries
 // separated by commas, one trailing comma allowed, possibly none at all.

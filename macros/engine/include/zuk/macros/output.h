@@ -46,6 +46,9 @@ struct OutputToken {
     Delimiter delimiter;
     // Ident: written as `r#name`; the text holds `name` alone.
     bool raw;
+    // Splice: the one input tree, an invisible group, goes back as a
+    // parenthesis group around its own contents, which stay untouched.
+    bool parenthesized;
   };
   // Ident, Punct, Literal: the token's span. Open and Close: the span of the
   // whole group, its delimiters' too.
@@ -89,6 +92,10 @@ struct Output {
   void push_integer(LiteralForm form, std::uint64_t value, SpanId span);
   // The input trees [range.first, range.last], moved by the host adapter.
   void push_splice(TokenRange range);
+  // The input's invisible group [group.first, group.last], a whole top-level
+  // tree, as a parenthesis group with the group's span around its contents,
+  // which the host adapter hands back as they came.
+  void push_parenthesized(TokenRange group);
   // Opens a group whose opening, closing and whole spans are all `span`;
   // returns the index to pass to `close_group`.
   std::uint32_t open_group(Delimiter delimiter, SpanId span);
@@ -112,6 +119,9 @@ class OutputSink {
   virtual void literal(LiteralForm form, std::string_view text, SpanId span) = 0;
   // The input trees [range.first, range.last].
   virtual void splice(TokenRange range) = 0;
+  // The input's invisible group [group.first, group.last], a whole top-level
+  // tree, as parentheses around its untouched contents.
+  virtual void parenthesized(TokenRange group) = 0;
   // Opens a group whose opening, closing and whole spans are all `span`.
   virtual void open(Delimiter delimiter, SpanId span) = 0;
   // Closes the group opened last.
@@ -138,6 +148,7 @@ class OutputWriter final : public OutputSink {
   void punct(char ch, Spacing spacing, SpanId span) override;
   void literal(LiteralForm form, std::string_view text, SpanId span) override;
   void splice(TokenRange range) override;
+  void parenthesized(TokenRange group) override;
   void open(Delimiter delimiter, SpanId span) override;
   void close() override;
   void expect(std::size_t tokens) override;
@@ -158,28 +169,24 @@ void replay(const Output& output, OutputSink& sink, std::uint32_t from = 0);
 }
 
 // Writes the whole input trees at token indices [trees.first, trees.last] to
-// `sink` as tokens of its own, each with its input span (a group with its
-// whole span); the groups that open at an index among `as_parentheses`
-// (ascending) become parentheses.
-void write_input_trees(const TokenStream& input, TokenRange trees,
-                       std::span<const std::uint32_t> as_parentheses, OutputSink& sink);
+// `sink` as tokens of their own, each with its input span (a group with its
+// whole span).
+void write_input_trees(const TokenStream& input, TokenRange trees, OutputSink& sink);
 
-// `output` with every splice that holds one of `groups` (opening tokens of
-// invisible groups, ascending) written out as tokens of its own, the groups
-// as parentheses. Each written token keeps its input span, so hygiene and
-// error locations stay those of the input. Splices without such a group
-// stay splices; with no groups, `output` comes back as it is.
-[[nodiscard]] Output parenthesize_groups(Output output, const TokenStream& input,
-                                         std::span<const std::uint32_t> groups);
-
-// The same rule as a sink: what it is given goes on to `next`, every splice
-// that holds one of `groups` written out. `input` and `groups` must outlive
-// it.
-class GroupParenthesizer final : public OutputSink {
+// rustc reads an invisible group that a proc macro places into a stream of
+// its own as if its delimiters were not there, while inside any tree it
+// handed in it keeps each group's meaning. So the trees at a value's top
+// level are the only ones whose invisible groups can lose their grouping.
+// `Regrouper` passes what it is given on to `next` and writes the runs of
+// such trees that `regroups` names (ascending by first token; an outer run
+// before the runs inside it) as parentheses: a run that is one invisible
+// group as that group's contents in parentheses, any other run inside a
+// parenthesis group with its first tree's span. Every other tree stays a
+// splice. `input` and `regroups` must outlive it.
+class Regrouper final : public OutputSink {
  public:
-  GroupParenthesizer(OutputSink& next, const TokenStream& input,
-                     std::span<const std::uint32_t> groups)
-      : next_(next), input_(input), groups_(groups) {}
+  Regrouper(OutputSink& next, const TokenStream& input, std::span<const TokenRange> regroups)
+      : next_(next), input_(input), regroups_(regroups) {}
 
   void ident(std::string_view name, SpanId span, bool raw) override {
     next_.ident(name, span, raw);
@@ -189,20 +196,25 @@ class GroupParenthesizer final : public OutputSink {
     next_.literal(form, text, span);
   }
   void splice(TokenRange range) override;
+  void parenthesized(TokenRange group) override { next_.parenthesized(group); }
   void open(Delimiter delimiter, SpanId span) override { next_.open(delimiter, span); }
   void close() override { next_.close(); }
   void expect(std::size_t tokens) override { next_.expect(tokens); }
   void upcoming(TokenRange range) override {
-    if (!any_in(range.first, range.last)) next_.upcoming(range);
+    if (first_in(range.first, range.last) == regroups_.size()) next_.upcoming(range);
   }
 
  private:
-  // Whether a marked group lies in the input tokens [first, last].
-  [[nodiscard]] bool any_in(std::uint32_t first, std::uint32_t last) const;
+  // The index of the first run that starts in the input tokens [first,
+  // last], or the number of runs.
+  [[nodiscard]] std::size_t first_in(std::uint32_t first, std::uint32_t last) const;
 
   OutputSink& next_;
   const TokenStream& input_;
-  std::span<const std::uint32_t> groups_;
+  std::span<const TokenRange> regroups_;
+  // While a splice is written: the last trees of the regroups open around
+  // the current tree, innermost last.
+  std::vector<std::uint32_t> open_;
 };
 
 // The Rust source text of a literal token: `12u64`, `"message"`, or the

@@ -61,12 +61,16 @@ static_assert(sizeof(Entry) <= 56);
 
 struct Map {
   std::vector<Entry> entries;
-  // The invisible groups inside values that the value's syntax reads as one
-  // operand (`⟪1 + 1⟫ * 2`, from a declarative macro's `$e * 2`), by the
-  // index of their opening token, ascending; a group that is a whole value
-  // is not among them. rustc does not keep an invisible group's precedence
-  // in a proc macro's output, so emission writes these as parentheses.
-  std::vector<std::uint32_t> operand_groups;
+  // The runs of trees at a value's top level that rustc would read otherwise
+  // once zuk places them into its own output, where an invisible group
+  // loses its delimiters: a group a value reads as an operand (`⟪1 + 1⟫ *
+  // 2`, from a declarative macro's `$e * 2`), and the runs of
+  // `SyntaxTree::regroups`. Emission writes each as parentheses
+  // (`Regrouper`). Ascending by first token, an outer run before the runs
+  // inside it; a group that is a whole value, and anything inside a
+  // delimited group, is not among them: rustc keeps the meaning inside the
+  // trees it handed in.
+  std::vector<TokenRange> regroups;
 };
 
 struct Set {

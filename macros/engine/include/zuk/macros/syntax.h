@@ -55,6 +55,12 @@ struct ExprNode {
 struct SyntaxTree {
   std::vector<ExprNode> nodes;
   std::vector<NodeId> children;
+  // Runs of whole trees that rustc reads otherwise once an invisible group
+  // among them has lost its delimiters, besides the groups read as operands
+  // (`ExprKind::Group`): a cast whose type ends in an invisible group before
+  // `<` or `<<` (`⟪x⟫ as ⟪i64⟫ < 3`, where `i64 <` would open generic
+  // arguments). In the order the parser finds them.
+  std::vector<TokenRange> regroups;
 
   [[nodiscard]] const ExprNode& node(NodeId id) const { return nodes[id]; }
   [[nodiscard]] std::span<const NodeId> children_of(const ExprNode& node) const {
@@ -63,6 +69,7 @@ struct SyntaxTree {
   void clear() {
     nodes.clear();
     children.clear();
+    regroups.clear();
   }
 };
 
