@@ -258,3 +258,87 @@ whole_values!(allow(unused), pub, 'a, 'static, { 9 }, {}, 1 + 1);
 fn fragments_as_whole_values_keep_their_meaning() {
     assert!(WHOLE.values().copied().eq(PLAIN), "{WHOLE:?}");
 }
+
+macro_rules! id {
+    ($e:expr) => {
+        $e
+    };
+}
+
+/// `$value` through a table and as the same tokens in a `static`, which is
+/// what they mean without the macro.
+macro_rules! both {
+    ($ty:ty = $($value:tt)+) => {{
+        static TABLE: Map<&str, $ty> = zuk_map! { "v" => $($value)+ };
+        static WITHOUT: $ty = $($value)+;
+        (TABLE["v"], WITHOUT)
+    }};
+}
+
+// Fragments inside a tree rustc handed in (brackets, a macro's arguments, a
+// block, a closure body) keep their meaning only if that tree goes back
+// untouched; a fragment at the value's top level keeps it through
+// parentheses. Each row with the value rustc gives it.
+macro_rules! expr_rows {
+    ($e:expr) => {
+        [
+            (both!(i64 = [$e, id!($e * 2)][1]), 4),
+            (both!(i64 = matches!($e * 2, 4) as i64), 1),
+            (both!(i64 = { macro_rules! inner { () => { $e * 2 } } inner!() }), 4),
+            (both!(i64 = $e * 2 - $e), 2),
+            (both!(i64 = -$e.pow(2)), -4),
+        ]
+    };
+}
+macro_rules! literal_rows {
+    ($l:literal) => {
+        [(both!(i64 = id!($l.pow(2))), 9), (both!(i64 = $l.pow(2) - $l), 12)]
+    };
+}
+macro_rules! closure_row {
+    ($e:expr) => {
+        both!(fn() -> u8 = || -> u8 { id!($e / 2) })
+    };
+}
+macro_rules! block_row {
+    ($e:expr) => {
+        both!(&str = { $e })
+    };
+}
+macro_rules! cast_rows {
+    ($e:expr, $t:ty) => {
+        [
+            (both!(i64 = ($e as $t < 3) as i64), 1),
+            (both!(i64 = $e as $t << 1), 4),
+            (both!(i64 = -$e as $t as $t << 1), -4),
+        ]
+    };
+}
+macro_rules! statement_row {
+    ($e:expr) => {
+        both!(i64 = { $e - 1 })
+    };
+}
+
+#[test]
+fn values_mean_what_their_tokens_mean_without_the_macro() {
+    let (exprs, literals, casts) = (
+        expr_rows!(1i64 + 1),
+        literal_rows!(-3i64),
+        cast_rows!(1 + 1, i64),
+    );
+    let rows = [exprs.as_slice(), &literals, &casts].concat();
+    for (row, ((zuk, without), rustc)) in rows.into_iter().enumerate() {
+        assert_eq!((zuk, without), (rustc, rustc), "row {row}");
+    }
+    let (zuk, without) = closure_row!(254 + 1);
+    assert_eq!((zuk(), without()), (127, 127));
+    // The group goes back as written, so `stringify!` sees the source's
+    // spacing.
+    let text = block_row!(stringify!(1..2 a+b -1 x::y));
+    assert_eq!(text, ("1..2 a+b -1 x::y", "1..2 a+b -1 x::y"));
+    // rustc reads the block-like fragment as a statement, then `-1`.
+    #[allow(unused_braces)]
+    let statement = statement_row!(if true {});
+    assert_eq!(statement, (-1, -1));
+}
