@@ -164,7 +164,9 @@ impl Flattened {
                 parenthesized.set_span(group.span());
                 parenthesized.into()
             }
-            _ => internal_fault(format_args!("input tree {number} is not an invisible group")),
+            _ => internal_fault(format_args!(
+                "input tree {number} is not an invisible group"
+            )),
         }
     }
 }

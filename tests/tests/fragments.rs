@@ -284,7 +284,19 @@ macro_rules! expr_rows {
         [
             (both!(i64 = [$e, id!($e * 2)][1]), 4),
             (both!(i64 = matches!($e * 2, 4) as i64), 1),
-            (both!(i64 = { macro_rules! inner { () => { $e * 2 } } inner!() }), 4),
+            (
+                both!(
+                    i64 = {
+                        macro_rules! inner {
+                            () => {
+                                $e * 2
+                            };
+                        }
+                        inner!()
+                    }
+                ),
+                4,
+            ),
             (both!(i64 = $e * 2 - $e), 2),
             (both!(i64 = -$e.pow(2)), -4),
         ]
@@ -292,7 +304,10 @@ macro_rules! expr_rows {
 }
 macro_rules! literal_rows {
     ($l:literal) => {
-        [(both!(i64 = id!($l.pow(2))), 9), (both!(i64 = $l.pow(2) - $l), 12)]
+        [
+            (both!(i64 = id!($l.pow(2))), 9),
+            (both!(i64 = $l.pow(2) - $l), 12),
+        ]
     };
 }
 macro_rules! closure_row {
