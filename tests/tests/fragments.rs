@@ -346,14 +346,14 @@ fn values_mean_what_their_tokens_mean_without_the_macro() {
     for (row, ((zuk, without), rustc)) in rows.into_iter().enumerate() {
         assert_eq!((zuk, without), (rustc, rustc), "row {row}");
     }
-    let (zuk, without) = closure_row!(254 + 1);
+    let (zuk, without) = closure_row!(250 + 5);
     assert_eq!((zuk(), without()), (127, 127));
     // The group goes back as written, so `stringify!` sees the source's
     // spacing.
     let text = block_row!(stringify!(1..2 a+b -1 x::y));
     assert_eq!(text, ("1..2 a+b -1 x::y", "1..2 a+b -1 x::y"));
     // rustc reads the block-like fragment as a statement, then `-1`.
-    #[allow(unused_braces)]
+    #[allow(clippy::needless_ifs)]
     let statement = statement_row!(if true {});
     assert_eq!(statement, (-1, -1));
 }
