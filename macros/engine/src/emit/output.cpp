@@ -189,9 +189,9 @@ void replay(const Output& output, OutputSink& sink, std::uint32_t from) {
 }
 
 std::size_t Regrouper::first_in(std::uint32_t first, std::uint32_t last) const {
-  const auto* at =
-      std::lower_bound(regroups_.data(), regroups_.data() + regroups_.size(), first,
-                       [](const TokenRange& run, std::uint32_t index) { return run.first < index; });
+  const auto* at = std::lower_bound(
+      regroups_.data(), regroups_.data() + regroups_.size(), first,
+      [](const TokenRange& run, std::uint32_t index) { return run.first < index; });
   const auto index = static_cast<std::size_t>(at - regroups_.data());
   return index != regroups_.size() && at->first <= last ? index : regroups_.size();
 }

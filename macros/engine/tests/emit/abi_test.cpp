@@ -69,7 +69,8 @@ AbiInput lex_abi(std::string_view source) {
 
 // The output records as one line: tokens separated by a space except after
 // joint punctuation, a raw identifier as `r#name`, a splice as «trees
-// start+len», a source group as its delimiters around ‹its text›.
+// start+len» (in parentheses for a group written as them), a source group as its delimiters around
+// ‹its text›.
 std::string dump_abi(const ZukOutput& out) {
   std::string result;
   const std::string_view text(out.text, out.text_len);
@@ -109,6 +110,9 @@ std::string dump_abi(const ZukOutput& out) {
         break;
       case ZUK_TOKEN_SPLICE:
         result.append("«" + std::to_string(token.start) + "+" + std::to_string(token.len) + "»");
+        break;
+      case ZUK_TOKEN_PARENTHESIZED:
+        result.append("(«" + std::to_string(token.start) + "+" + std::to_string(token.len) + "»)");
         break;
       default:
         ADD_FAILURE() << "unknown output kind " << int{token.kind};
@@ -373,6 +377,40 @@ TEST(Abi, SplicesMustNameWholeTopLevelTreesOnce) {
     }
     EXPECT_EQ(dump_storage(internal::output_to_abi(output, lexed.stream)), c.trees);
   }
+}
+
+// A group written as parentheses is one top-level invisible group, and it
+// counts as spliced like any other tree.
+TEST(Abi, ParenthesizedSplicesAreOneInvisibleGroup) {
+  const Lexed lexed = lex("a ⟪b c⟫ (d)", LexOptions{.invisible_group_markers = true});
+  // tokens: a ⟪ b c ⟫ ( d ); trees: a ⟪b c⟫ (d)
+  const struct {
+    const char* name;
+    std::vector<TokenRange> parenthesized;
+    std::string trees;  // as tree runs, or empty if they are refused
+  } cases[] = {
+      {"an invisible group", {{1, 4}}, "(«1+1»)"},
+      {"a parenthesis group", {{5, 7}}, ""},
+      {"a token", {{0, 0}}, ""},
+      {"more than one tree", {{0, 4}}, ""},
+      {"inside a group", {{2, 2}}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Output output;
+    for (const TokenRange range : c.parenthesized) {
+      output.push_parenthesized(range);
+    }
+    if (c.trees.empty()) {
+      EXPECT_THROW((void)internal::output_to_abi(output, lexed.stream), Stop);
+      continue;
+    }
+    EXPECT_EQ(dump_storage(internal::output_to_abi(output, lexed.stream)), c.trees);
+  }
+  Output twice;
+  twice.push_parenthesized({1, 4});
+  twice.push_splice({0, 4});
+  EXPECT_THROW((void)internal::output_to_abi(twice, lexed.stream), Stop);
 }
 
 // A group goes out as source text when it and everything in it are the

@@ -45,7 +45,7 @@ enum ZukTokenKind {
   ZUK_TOKEN_OPEN = 3,    /* delimiter */
   ZUK_TOKEN_CLOSE = 4,   /* delimiter */
   /* Output only. */
-  ZUK_TOKEN_RAW_IDENT = 5,   /* text: an identifier to write as `r#text` */
+  ZUK_TOKEN_RAW_IDENT = 5,    /* text: an identifier to write as `r#text` */
   ZUK_TOKEN_SPLICE = 6,       /* the input's top-level trees [start, start + len) */
   ZUK_TOKEN_SOURCE_GROUP = 7, /* delimiter; text: the Rust source of the group's
                                  contents, every token at the call site */
