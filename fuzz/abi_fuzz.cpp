@@ -65,24 +65,29 @@ Records to_records(const zuk::TokenStream& stream) {
   return records;
 }
 
-// The number of top-level trees, which splices count in.
-std::size_t top_level_trees(const std::vector<ZukInputToken>& tokens) {
-  std::size_t trees = 0;
+// For each top-level tree, which splices count in: whether it is an
+// invisible group, the one tree a parenthesized splice may name.
+std::vector<bool> top_level_trees(const std::vector<ZukInputToken>& tokens) {
+  std::vector<bool> invisible;
   std::size_t depth = 0;
   for (const ZukInputToken& token : tokens) {
-    if (depth == 0) ++trees;
+    if (depth == 0) {
+      invisible.push_back(token.kind == ZUK_TOKEN_OPEN && token.delimiter == ZUK_DELIM_NONE);
+    }
     if (token.kind == ZUK_TOKEN_OPEN) ++depth;
     if (token.kind == ZUK_TOKEN_CLOSE) --depth;
   }
-  return trees;
+  return invisible;
 }
 
 constexpr std::string_view kPunctuation = "=<>!~+-*/%^&|@.,;:#$?'";
 
 // Traps unless `out` is what the adapter may convert without checking:
 // known kinds and delimiters, balanced groups, texts inside the text buffer,
-// splices of whole input trees, each at most once.
-void check_tokens(const ZukOutput& out, std::size_t input_trees) {
+// splices of whole input trees, each at most once, parentheses only around
+// an invisible group.
+void check_tokens(const ZukOutput& out, const std::vector<bool>& invisible_trees) {
+  const std::size_t input_trees = invisible_trees.size();
   if (out.token_count != 0 && out.tokens == nullptr) __builtin_trap();
   const std::string_view text(out.text, out.text_len);
   std::vector<std::uint8_t> open;  // delimiters of the groups open here
@@ -128,6 +133,13 @@ void check_tokens(const ZukOutput& out, std::size_t input_trees) {
           spliced[tree] = true;
         }
         break;
+      case ZUK_TOKEN_PARENTHESIZED:
+        if (token.len != 1 || token.start >= input_trees || !invisible_trees[token.start] ||
+            spliced[token.start]) {
+          __builtin_trap();
+        }
+        spliced[token.start] = true;
+        break;
       default:
         __builtin_trap();
     }
@@ -144,7 +156,7 @@ bool same_output(const ZukOutput& a, const ZukOutput& b) {
 
 // Expands the records twice (the two must agree) and checks what came back.
 void expand(std::uint32_t macro, const Records& records, bool garbled) {
-  const std::size_t trees = top_level_trees(records.tokens);
+  const std::vector<bool> trees = top_level_trees(records.tokens);
   ZukOutput first = zuk_expand(macro, records.tokens.data(), records.tokens.size(),
                                records.text.data(), records.text.size());
   ZukOutput second = zuk_expand(macro, records.tokens.data(), records.tokens.size(),
@@ -173,7 +185,7 @@ void round_trip(const Records& records) {
   if (out.status != ZUK_STATUS_TOKENS || out.token_count != records.tokens.size()) {
     __builtin_trap();
   }
-  check_tokens(out, 0);
+  check_tokens(out, {});
   zuk_output_free(&out);
 }
 
