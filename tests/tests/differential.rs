@@ -168,11 +168,6 @@ struct Case {
     args: String,
 }
 
-/// Positions the engine's parser does not yet read a fragment in (a block as
-/// a body, a label, a visibility, an attribute's meta item); switched off
-/// until it does, since every case there fails to compile.
-const PARSER_POSITIONS: bool = false;
-
 fn case(gen: &mut Gen<'_>) -> Case {
     let mut c = Case {
         kind: "expr",
@@ -203,12 +198,7 @@ fn case(gen: &mut Gen<'_>) -> Case {
         "item",
         "tt",
     ];
-    loop {
-        c.kind = gen.rng.pick(kinds);
-        if PARSER_POSITIONS || !matches!(c.kind, "lifetime" | "vis" | "meta") {
-            break;
-        }
-    }
+    c.kind = gen.rng.pick(kinds);
     match c.kind {
         "expr" => expr_case(gen, &mut c, depth),
         "literal" => {
@@ -272,42 +262,58 @@ fn case(gen: &mut Gen<'_>) -> Case {
                 &("if let", "if let $a = $e { 1 } else { 0 }"),
                 &("closure parameter", "|$a: i64| 7"),
                 &("let in a block", "{ let ($a, y) = ($e, 3); y }"),
+                &("after &", "if let &$a = &$e { 1 } else { 0 }"),
+                &("after & in a closure parameter", "|&$a: &i64| $e"),
+                &("or-pattern in a closure parameter", "|$a: (i64, i64)| $e"),
             ]);
             c.position = position;
             c.value = value.to_owned();
-            if position == "closure parameter" {
+            match position {
                 // Only an irrefutable pattern binds a parameter.
-                c.args = format!("_, {}", gen.int(depth));
-                c.ty = "fn(i64) -> i64".to_owned();
-                c.call = Some("(1)");
-            } else if position == "let in a block" {
-                c.args = format!("_, {}", gen.int(depth));
+                "closure parameter" => {
+                    c.args = format!("_, {}", gen.int(depth));
+                    c.ty = "fn(i64) -> i64".to_owned();
+                    c.call = Some("(1)");
+                }
+                "let in a block" => c.args = format!("_, {}", gen.int(depth)),
+                // The bindings and their use both come from the caller, so
+                // hygiene lets the one see the other.
+                "after & in a closure parameter" => {
+                    c.args = gen
+                        .rng
+                        .pick(&["mut x, { x += 1; x }", "x, x * 2", "ref x, *x"])
+                        .to_owned();
+                    c.ty = "fn(&i64) -> i64".to_owned();
+                    c.call = Some("(&4)");
+                }
+                "or-pattern in a closure parameter" => {
+                    c.args = if top_alt {
+                        "(x, _) | (_, x), x * 3".to_owned()
+                    } else {
+                        "(x, _), x * 3".to_owned()
+                    };
+                    c.ty = "fn((i64, i64)) -> i64".to_owned();
+                    c.call = Some("((2, 5))");
+                }
+                _ => {}
             }
         }
         "block" => {
             c.matcher = "($a:block, $b:block)".to_owned();
             c.args = format!("{{ {} }}, {{ {} }}", gen.int(depth), gen.int(depth));
-            let positions: &[&(&str, &str, bool)] = &[
-                &("whole", "$a", false),
-                &("operand", "$a * 2", false),
-                &("in a block", "{ $a }", false),
+            let (position, value) = *gen.rng.pick(&[
+                &("whole", "$a"),
+                &("operand", "$a * 2"),
+                &("in a block", "{ $a }"),
                 &(
                     "nested macro_rules!",
                     "{ macro_rules! inner { () => { $a + $b } } inner!() }",
-                    false,
                 ),
-                &("if body", "if C1 > 0 $a else $b", true),
-                &("else body", "if C1 < 0 { 0 } else $b", true),
-                &("fn body", "{ fn f() -> i64 $a f() }", true),
-                &("const block", "const $a", true),
-            ];
-            let (position, value, parser) = loop {
-                let chosen = *gen.rng.pick(positions);
-                if PARSER_POSITIONS || !chosen.2 {
-                    break chosen;
-                }
-            };
-            let _ = parser;
+                &("if body", "if C1 > 0 $a else $b"),
+                &("else body", "if C1 < 0 { 0 } else $b"),
+                &("fn body", "{ const fn f() -> i64 $a f() }"),
+                &("const block", "const $a"),
+            ]);
             c.position = position;
             c.value = value.to_owned();
         }
@@ -498,12 +504,27 @@ fn ty_case(gen: &mut Gen<'_>, c: &mut Case) {
         ),
         &("qualified path", "<$t>::MAX as i64", "i64"),
         &("closure return type", "|| -> $t { 3 }", "fn() -> T"),
+        &("type after &", "&C1 as &$t", "&'static (dyn Tr + Sync)"),
+        &("type after &", "{ let r: &$t = &C3; r.f() }", "i64"),
     ]);
     c.position = position;
     c.value = value.to_owned();
-    c.ty = ty.replace('T', t);
+    c.ty = if ty.starts_with('&') {
+        ty.to_owned()
+    } else {
+        ty.replace('T', t)
+    };
     if ty == "fn() -> T" {
         c.call = Some("()");
+    }
+    if position == "type after &" {
+        // A trait object type with a bound after `+`: `&` binds tighter.
+        let object = gen.rng.pick(&["dyn Tr + Sync", "dyn Tr"]);
+        c.args = format!("{}, {object}", gen.int(2));
+        if ty.starts_with('&') {
+            c.ty = format!("&'static ({object})");
+            c.call = Some(".f()");
+        }
     }
 }
 
@@ -535,6 +556,8 @@ mod consts {
     pub const fn triple(x: i64) -> i64 { x * 3 }
 }
 struct P { v: i64 }
+trait Tr { fn f(&self) -> i64; }
+impl Tr for i64 { fn f(&self) -> i64 { *self * 7 } }
 "#;
 
 /// Writes `cases` into a crate: `with_table` false leaves the table out,
@@ -613,8 +636,9 @@ fn zuk_rlib(dir: &Path) -> PathBuf {
         .expect("cargo built zuk for this test")
 }
 
-/// Compiles `source` as a binary in `dir`: rustc's stderr on failure.
-fn compile(source: &str, edition: &str, dir: &Path) -> Result<(), String> {
+/// Compiles `source` as a binary in `dir`: rustc's stderr, as the error on
+/// failure.
+fn compile(source: &str, edition: &str, dir: &Path) -> Result<String, String> {
     let deps = deps_dir();
     let main = dir.join("main.rs");
     std::fs::write(&main, source).expect("scratch folder is writable");
@@ -639,10 +663,11 @@ fn compile(source: &str, edition: &str, dir: &Path) -> Result<(), String> {
         .arg(&main)
         .output()
         .expect("rustc runs");
+    let stderr = String::from_utf8_lossy(&output.stderr).into_owned();
     if output.status.success() {
-        Ok(())
+        Ok(stderr)
     } else {
-        Err(String::from_utf8_lossy(&output.stderr).into_owned())
+        Err(stderr)
     }
 }
 
@@ -671,6 +696,45 @@ fn failing_cases(stderr: &str, cases: &[usize], lines: &[(usize, usize)]) -> Vec
     failing
 }
 
+/// Each warning about delimiters rustc gives at a case's table line and not
+/// at the line of the same tokens without the macro: the parentheses zuk
+/// writes must be ones rustc finds needed. (Other lints differ by rustc's
+/// own doing: it leaves some quiet inside a `macro_rules!` fragment, such as
+/// an irrefutable `if let` pattern, but not once the tokens went through any
+/// proc macro, one that hands its input back untouched included.)
+fn warnings_of_the_table(
+    all: &[Case],
+    edition: &str,
+    stderr: &str,
+    cases: &[usize],
+    lines: &[(usize, usize)],
+    outcome: &mut Outcome,
+) {
+    let at_line = |number: usize| -> Vec<&str> {
+        let prefix = format!("main.rs:{number}:");
+        stderr
+            .lines()
+            .filter_map(|l| l.find(&prefix).map(|at| &l[at + prefix.len()..]))
+            .filter_map(|rest| rest.split_once(": warning: ").map(|(_, message)| message))
+            .collect()
+    };
+    for (k, &(first, _)) in lines.iter().enumerate() {
+        // The table is the third line of a case, the tokens alone the fourth.
+        let without = at_line(first + 3);
+        for message in at_line(first + 2) {
+            let delimiters = message.contains("parenthes") || message.contains("braces");
+            if delimiters && !without.contains(&message) {
+                let c = &all[cases[k]];
+                outcome.differences.push(format!(
+                    "edition {edition}, {} at {}: warns through the table only: {message}\n  \
+                     macro_rules! m {{ {} => {{ {} }} }}  m!({})",
+                    c.kind, c.position, c.matcher, c.value, c.args
+                ));
+            }
+        }
+    }
+}
+
 /// Compiles the cases of `batch` without the table, dropping those rustc
 /// refuses, then with it: a case that compiled without the table and fails
 /// with it is a difference. Runs what compiles and compares.
@@ -680,8 +744,21 @@ fn run_batch(all: &[Case], batch: &Batch, dir: &Path, outcome: &mut Outcome) {
     for with_table in [false, true] {
         loop {
             let (source, lines) = source_of(all, &cases, with_table);
-            let Err(stderr) = compile(&source, batch.edition, dir) else {
-                break;
+            let stderr = match compile(&source, batch.edition, dir) {
+                Ok(warnings) => {
+                    if with_table {
+                        warnings_of_the_table(
+                            all,
+                            batch.edition,
+                            &warnings,
+                            &cases,
+                            &lines,
+                            outcome,
+                        );
+                    }
+                    break;
+                }
+                Err(stderr) => stderr,
             };
             let failing = failing_cases(&stderr, &cases, &lines);
             assert!(
@@ -692,9 +769,13 @@ fn run_batch(all: &[Case], batch: &Batch, dir: &Path, outcome: &mut Outcome) {
             for &i in &failing {
                 let c = &all[i];
                 if with_table {
+                    let (first, last) = lines[cases.iter().position(|&k| k == i).unwrap_or(0)];
                     let errors: Vec<&str> = stderr
                         .lines()
-                        .filter(|l| l.contains("error"))
+                        .filter(|l| {
+                            l.contains(": error")
+                                && failing_cases(l, &[i], &[(first, last)]).contains(&i)
+                        })
                         .take(3)
                         .collect();
                     outcome.differences.push(format!(

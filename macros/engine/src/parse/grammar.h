@@ -66,6 +66,13 @@ enum class PathStyle : std::uint8_t {
 // Where a pattern stands: whether `A | B` may appear without parentheses.
 enum class TopAlt : std::uint8_t { Yes, No };
 
+// Where a pattern without top-level `|` stands, which decides whether a
+// substituted pattern reads alike without its group: as one alternative of
+// a list where `|` may stand bare (`⟪a | b⟫ | c`), as the operand of `&`
+// (`&⟪mut x⟫` does not read as `&mut x`), or anywhere else (a parameter:
+// `|⟪a | b⟫: T|`).
+enum class PatPlace : std::uint8_t { Alone, Alternative, Referenced };
+
 // The little a rule needs to know about a pattern it has read.
 enum class PatShape : std::uint8_t {
   Plain,
@@ -237,6 +244,7 @@ class Grammar {
   bool parse_pattern_no_alt();
   bool parse_pattern_no_alt(PatShape& shape);
   bool parse_ref_pattern();
+  void note_pattern_group(std::uint32_t open, PatPlace place);
   bool parse_group_pattern(PatShape& shape);
   bool parse_prefix_range_pattern(PatShape& shape);
   bool parse_literal_pattern(PatShape& shape);
@@ -299,6 +307,9 @@ class Grammar {
   // operators after a macro statement are read under them
   // (`if { m!() + S {} } {}` has no struct literal).
   Restrictions dynamic_;
+  // Where the next pattern without top-level `|` stands; taken and reset
+  // by `parse_pattern_no_alt`.
+  PatPlace pat_place_ = PatPlace::Alone;
   // Element ids of arrays being read; nested arrays stack on top.
   std::vector<NodeId> scratch_;
 };

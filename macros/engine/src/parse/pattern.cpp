@@ -2,6 +2,7 @@
 // One rule per form; each says through `PatShape` what the caller must know
 // of the pattern it read.
 #include <string>
+#include <utility>
 
 #include "parse/grammar.h"
 #include "parse/token_set.h"
@@ -56,10 +57,12 @@ bool Grammar::parse_pattern(TopAlt top_alt, PatShape& shape) {
   if (top_alt == TopAlt::No) return parse_pattern_no_alt(shape);
   const bool leading_bar = c_.op() == "|";
   if (leading_bar) c_.bump();
+  pat_place_ = PatPlace::Alternative;
   if (!parse_pattern_no_alt(shape)) return false;
   if (leading_bar || c_.op() == "|") shape = PatShape::Plain;
   while (c_.op() == "|") {
     c_.bump();
+    pat_place_ = PatPlace::Alternative;
     if (!parse_pattern_no_alt(shape)) return false;
     shape = PatShape::Plain;
   }
@@ -78,11 +81,17 @@ bool Grammar::parse_pattern_no_alt(PatShape& shape) {
   const Nesting nesting(depth_);
   if (too_deep()) return false;
   shape = PatShape::Plain;
+  const PatPlace place = std::exchange(pat_place_, PatPlace::Alone);
   const Token* token = c_.peek();
   if (token == nullptr) return fail_expected(messages::kWhatPattern);
   const Op op = c_.op();
   if (op == "&" || op == "&&") return parse_ref_pattern();
-  if (token->kind == TokenKind::Open) return parse_group_pattern(shape);
+  if (token->kind == TokenKind::Open) {
+    const std::uint32_t open = c_.pos();
+    if (!parse_group_pattern(shape)) return false;
+    if (token->delimiter == Delimiter::None) note_pattern_group(open, place);
+    return true;
+  }
   if (op == "...") return fail(std::string(messages::kRangeToDotDotDot));
   if (op == ".." || op == "..=") return parse_prefix_range_pattern(shape);
   if (op == "-" || token->kind == TokenKind::Literal) return parse_literal_pattern(shape);
@@ -116,10 +125,36 @@ bool Grammar::parse_ref_pattern() {
   c_.eat_keyword("mut");
   const std::uint32_t inner = c_.pos();
   PatShape shape = PatShape::Plain;
+  pat_place_ = PatPlace::Referenced;
   if (!parse_pattern_no_alt(shape)) return false;
   if (shape != PatShape::Range) return true;
   return fail_at(std::string(messages::kAmbiguousRangePattern), error_start(c_.stream(), inner),
                  error_end(c_.stream(), inner));
+}
+
+// The substituted pattern `⟪p⟫` at `open`, read at `place`, if it reads
+// otherwise once its group is gone, as it is where zuk places it into output
+// of its own: an or-pattern where one alternative stands alone
+// (`|⟪a | b⟫: T|`, `x @ ⟪a | b⟫`), and after `&` one that starts with `mut`
+// or holds a range (`&⟪mut x⟫`, `&⟪0..=9⟫`). Recorded for emission, which
+// writes it in parentheses.
+void Grammar::note_pattern_group(std::uint32_t open, PatPlace place) {
+  if (place == PatPlace::Alternative) return;
+  const TokenStream& stream = c_.stream();
+  const std::uint32_t close = stream.tokens[open].partner;
+  bool regroup = false;
+  for (std::uint32_t i = open + 1; i < close && !regroup; i = next_tree(stream, i)) {
+    const Token& token = stream.tokens[i];
+    // A pattern holds `.` only in a range (`..`, `..=`, `...`).
+    regroup = token.kind == TokenKind::Punct &&
+              (token.punct == '|' || (place == PatPlace::Referenced && token.punct == '.'));
+  }
+  if (place == PatPlace::Referenced && open + 1 < close) {
+    const Token& first = stream.tokens[open + 1];
+    regroup =
+        regroup || (first.kind == TokenKind::Ident && !first.raw && stream.text_of(first) == "mut");
+  }
+  if (regroup) tree_.regroups.push_back({open, close});
 }
 
 // `(a, b)`, `[a, ..]`, or `⟪p⟫`: a substituted pattern, or a literal or path
