@@ -505,7 +505,7 @@ fn ty_case(gen: &mut Gen<'_>, c: &mut Case) {
         &("qualified path", "<$t>::MAX as i64", "i64"),
         &("closure return type", "|| -> $t { 3 }", "fn() -> T"),
         &("type after &", "&C1 as &$t", "&'static (dyn Tr + Sync)"),
-        &("type after &", "{ let r: &$t = &C3; r.f() }", "i64"),
+        &("type after &", "{ let r: &$t = &C3; let _ = r; C1 }", "i64"),
     ]);
     c.position = position;
     c.value = value.to_owned();
@@ -519,7 +519,12 @@ fn ty_case(gen: &mut Gen<'_>, c: &mut Case) {
     }
     if position == "type after &" {
         // A trait object type with a bound after `+`: `&` binds tighter.
-        let object = gen.rng.pick(&["dyn Tr + Sync", "dyn Tr"]);
+        // A `static` holds only what is `Sync`.
+        let object = if ty.starts_with('&') {
+            "dyn Tr + Sync"
+        } else {
+            gen.rng.pick(&["dyn Tr + Sync", "dyn Tr"])
+        };
         c.args = format!("{}, {object}", gen.int(2));
         if ty.starts_with('&') {
             c.ty = format!("&'static ({object})");

@@ -335,6 +335,34 @@ macro_rules! statement_row {
     };
 }
 
+macro_rules! or_pattern_parameter {
+    ($p:pat, $e:expr) => {
+        both!(fn((i64, i64)) -> i64 = |$p: (i64, i64)| $e)
+    };
+}
+macro_rules! referenced_pattern {
+    ($p:pat, $e:expr, $r:pat) => {
+        (
+            both!(fn(&i64) -> i64 = |&$p: &i64| $e),
+            both!(i64 = if let &$r = &4 { 1 } else { 0 }),
+        )
+    };
+}
+trait Seven {
+    fn seven(&self) -> i64;
+}
+impl Seven for i64 {
+    fn seven(&self) -> i64 {
+        *self * 7
+    }
+}
+const THREE: i64 = 3;
+macro_rules! object_type {
+    ($t:ty) => {
+        both!(&'static $t = &THREE as &$t)
+    };
+}
+
 #[test]
 fn values_mean_what_their_tokens_mean_without_the_macro() {
     let (exprs, literals, casts) = (
@@ -356,4 +384,11 @@ fn values_mean_what_their_tokens_mean_without_the_macro() {
     #[allow(clippy::needless_ifs)]
     let statement = statement_row!(if true {});
     assert_eq!(statement, (-1, -1));
+    // Patterns and types at the value's top level.
+    let (zuk, without) = or_pattern_parameter!((0, x) | (x, _), x * 3);
+    assert_eq!((zuk((2, 5)), without((2, 5))), (6, 6));
+    let ((zuk, without), range) = referenced_pattern!(mut x, { x += 1; x }, 0..=5);
+    assert_eq!((zuk(&4), without(&4), range), (5, 5, (1, 1)));
+    let (zuk, without) = object_type!(dyn Seven + Sync);
+    assert_eq!((zuk.seven(), without.seven()), (21, 21));
 }

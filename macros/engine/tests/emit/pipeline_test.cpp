@@ -129,6 +129,16 @@ TEST(Pipeline, TopLevelGroupsThatWouldReadOtherwiseBecomeParentheses) {
       {"x as ⟪u8⟫ << 1", "( «x as ⟪ u8 ⟫» ) «<< 1»"},
       {"-x as u8 as ⟪u32⟫ < 1", "( «- x as u8 as ⟪ u32 ⟫» ) «< 1»"},
       {"x as ⟪u8⟫ > 1", "«x as ⟪ u8 ⟫ > 1»"},
+      // Patterns and types that read otherwise without their group, and
+      // ones that read alike.
+      {"|⟪(x, _) | (_, x)⟫: (i64, i64)| x", "«|» («( x , _ ) | ( _ , x )») «: ( i64 , i64 ) | x»"},
+      {"|&⟪mut x⟫: &i64| x", "«|&» («mut x») «: & i64 | x»"},
+      {"if let &⟪0..=5⟫ = &4 { 1 } else { 0 }", "«if let &» («0 ..= 5») «= & 4 { 1 } else { 0 }»"},
+      {"if let ⟪1 | 2⟫ | 3 = x { 1 } else { 0 }", "«if let ⟪ 1 | 2 ⟫ | 3 = x { 1 } else { 0 }»"},
+      {"|&⟪ref x⟫: &i64| 1", "«|& ⟪ ref x ⟫ : & i64 | 1»"},
+      {"&C1 as &⟪dyn Tr + Sync⟫", "«& C1 as &» («dyn Tr + Sync»)"},
+      {"|b: &⟪Box<dyn Tr + Sync>⟫| 1", "«| b : & ⟪ Box < dyn Tr + Sync > ⟫ | 1»"},
+      {"|f: &⟪fn() -> u8⟫| 1", "«| f : & ⟪ fn ( ) -> u8 ⟫ | 1»"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
