@@ -387,7 +387,14 @@ fn values_mean_what_their_tokens_mean_without_the_macro() {
     // Patterns and types at the value's top level.
     let (zuk, without) = or_pattern_parameter!((0, x) | (x, _), x * 3);
     assert_eq!((zuk((2, 5)), without((2, 5))), (6, 6));
-    let ((zuk, without), range) = referenced_pattern!(mut x, { x += 1; x }, 0..=5);
+    let ((zuk, without), range) = referenced_pattern!(
+        mut x,
+        {
+            x += 1;
+            x
+        },
+        0..=5
+    );
     assert_eq!((zuk(&4), without(&4), range), (5, 5, (1, 1)));
     let (zuk, without) = object_type!(dyn Seven + Sync);
     assert_eq!((zuk.seven(), without.seven()), (21, 21));
