@@ -22,9 +22,9 @@ fi
 # (its dev-dependencies are not the packages' concern).
 rm -rf "$work/src"
 mkdir -p "$work/src"
-(cd "$root" && git ls-files -z --cached --others --exclude-standard -- shared zuk macros Cargo.toml LICENSE-MIT LICENSE-APACHE README.md |
+(cd "$root" && git ls-files -z --cached --others --exclude-standard -- shared zuk macros tools Cargo.toml LICENSE-MIT LICENSE-APACHE README.md |
   xargs -0 tar -cf - 2>/dev/null) | tar -xf - -C "$work/src"
-sed -i 's/^members = .*/members = ["shared", "zuk", "macros"]/' "$work/src/Cargo.toml"
+sed -i 's/^members = .*/members = ["shared", "zuk", "macros", "tools"]/' "$work/src/Cargo.toml"
 
-(cd "$work/src" && CARGO_TARGET_DIR="$work/target" rustup run "$version" cargo build --quiet -p zuk -p zuk_shared --all-features)
+(cd "$work/src" && CARGO_TARGET_DIR="$work/target" rustup run "$version" cargo build --quiet -p zuk -p zuk_shared -p zuk-expand --all-features)
 echo "check-msrv: the packages build with Rust $version"
