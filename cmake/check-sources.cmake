@@ -8,8 +8,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 function(zuk_check_sources root)
-  # The folders each list covers: every .cpp below them (tools/: only its own
-  # folder, the fixtures aside).
+  # The folders each list covers: every .cpp below them (below tools/, the
+  # fixtures aside).
   set(trees "macros/sources.txt:macros/engine/src:macros/generator/src" "tools/sources.txt:tools")
 
   # Configuring again when a file is added or removed runs the check again.
@@ -51,11 +51,9 @@ function(zuk_check_sources root)
     endforeach()
 
     foreach(dir IN LISTS parts)
-      if(dir STREQUAL "tools")
-        file(GLOB found RELATIVE ${root} ${glob_flags} ${root}/${dir}/*.cpp)
-      else()
-        file(GLOB_RECURSE found RELATIVE ${root} ${glob_flags} ${root}/${dir}/*.cpp)
-      endif()
+      file(GLOB_RECURSE found RELATIVE ${root} ${glob_flags} ${root}/${dir}/*.cpp)
+      # The tool's fixtures are inputs, not sources.
+      list(FILTER found EXCLUDE REGEX "^tools/tests/")
       foreach(file IN LISTS found)
         if(file IN_LIST listed)
           continue()
