@@ -537,15 +537,24 @@ bool write_output(std::string_view path, const std::string& text, std::ostream& 
     out.flush();
     return static_cast<bool>(out);
   }
+  // Written beside OUT, then renamed over it: OUT may be the input itself,
+  // which a failed write must not leave half written.
+  const std::string target(path);
+  const std::string temporary = target + ".zuk-expand-tmp";
   errno = 0;
-  std::FILE* file = std::fopen(std::string(path).c_str(), "wb");
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
   bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
   int problem = errno;
   if (file != nullptr && std::fclose(file) != 0 && written) {
     written = false;
     problem = errno;
   }
+  if (written && std::rename(temporary.c_str(), target.c_str()) != 0) {
+    written = false;
+    problem = errno;
+  }
   if (!written) {
+    if (file != nullptr) static_cast<void>(std::remove(temporary.c_str()));
     print.err() << "zuk-expand: cannot write " << path << ": " << std::strerror(problem) << '\n';
   }
   return written;

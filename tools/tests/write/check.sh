@@ -33,13 +33,14 @@ crate="$work/crate"
 mkdir -p "$crate/src"
 cp "$here/main.rs" "$crate/src/main.rs"
 cp "$here/tables.rs" "$crate/src/macro_tables.rs"
-rm -f "$crate/src/written_tables.rs"
-if ! "$tool" --write "$crate/src/written_tables.rs" "$here/tables.rs"; then
+# Written in place: OUT is the input file.
+cp "$here/tables.rs" "$crate/src/written_tables.rs"
+if ! "$tool" --write "$crate/src/written_tables.rs" "$crate/src/written_tables.rs"; then
   echo "write-check: zuk-expand --write failed"
   exit 1
 fi
-if grep -n 'zuk_[a-z_]*!' "$crate/src/written_tables.rs"; then
-  echo "write-check: an invocation is left in the written file"
+if grep -n 'zuk_[a-z_]*!' "$crate/src/written_tables.rs" || [[ -e $crate/src/written_tables.rs.zuk-expand-tmp ]]; then
+  echo "write-check: an invocation, or the temporary file, is left"
   exit 1
 fi
 cp "$root/Cargo.lock" "$crate/Cargo.lock"
