@@ -450,3 +450,29 @@ fn edition_2015_names_are_names() {
     );
     let _ = std::fs::remove_dir_all(&dir);
 }
+
+/// An edition-2015 caller's error reads as in any other edition: the
+/// compile-error path resolves there too.
+#[test]
+fn edition_2015_errors_are_reported_at_the_tokens() {
+    let dir = scratch("edition-2015-error");
+    let source =
+        "static M: zuk::Map<&str, u8> = zuk::zuk_map! { \"a\" => 1, \"a\" => 2 };\nfn main() {}\n";
+    let output = compile(source, "2015", &dir);
+    let stderr = String::from_utf8_lossy(&output.stderr);
+    let lines: Vec<&str> = stderr.lines().collect();
+    let (line, column) = position(source, "\"a\" => 2");
+    let at = format!("--> {}:{line}:{column}", dir.join("main.rs").display());
+    assert!(
+        lines
+            .windows(2)
+            .any(|pair| pair[0] == "error: duplicate key" && pair[1].trim_start() == at),
+        "no `duplicate key` at {line}:{column}:\n{stderr}"
+    );
+    assert_eq!(
+        lines.iter().filter(|l| l.starts_with("error")).count(),
+        2,
+        "an error besides the duplicate key:\n{stderr}"
+    );
+    let _ = std::fs::remove_dir_all(&dir);
+}

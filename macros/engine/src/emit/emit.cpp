@@ -260,8 +260,10 @@ Output wrap_ordered_set(const Output& ordered_map_expression, KeyMatch match) {
 
 Output compile_error(const Error& error) {
   Output out;
-  out.tokens.reserve(10);
-  out.push_path_separator(error.start);
+  // `core::`, not `::core::`: in an edition-2015 crate, whose spans the
+  // path takes, `::core` names an item of the crate's root, which there is
+  // not; `core` is in every edition's extern prelude.
+  out.tokens.reserve(8);
   out.push_ident("core", error.start);
   out.push_path_separator(error.start);
   out.push_ident("compile_error", error.start);

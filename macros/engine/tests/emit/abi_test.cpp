@@ -174,13 +174,13 @@ TEST(Abi, ExpandsThroughTheBoundary) {
       {ZUK_MACRO_MAP, R"("a" => (1, 2), "b" => r#fn)",
        "zuk :: Map { key : 12913932095322966823u64 , disps : & [‹( 0u32 , 0u32 ) ›] , "
        "entries : & [ ( «5+1» , «8+1» ) , ( «0+1» , «3+1» ) ] , }"},
-      {ZUK_MACRO_MAP, R"("a" => 1, "a" => 2)", R"(:: core :: compile_error ! { "duplicate key" })"},
+      {ZUK_MACRO_MAP, R"("a" => 1, "a" => 2)", R"(core :: compile_error ! { "duplicate key" })"},
       {ZUK_MACRO_SET, R"("a", b"a")", "STOP: failed to solve ZUK"},
       {ZUK_MACRO_UNCASED_SET, R"("Ab")",
        "zuk :: UncasedSet { map : zuk :: UncasedMap { key : 12913932095322966823u64 , "
        "disps : & [‹( 0u32 , 0u32 ) ›] , entries : & [ ( «0+1» , ( ) ) ] , } }"},
       {ZUK_MACRO_UNCASED_ORDERED_MAP, R"("a" => 1, "A" => 2)",
-       R"(:: core :: compile_error ! { "duplicate key" })"},
+       R"(core :: compile_error ! { "duplicate key" })"},
       {ZUK_MACRO_MAP, "256u8 => 1", "STOP: " + unwrap_failure(messages::kNumberTooLarge)},
   };
   for (const auto& c : cases) {
@@ -198,11 +198,11 @@ TEST(Abi, CompileErrorCarriesTheErrorsSpans) {
   ZukOutput out = zuk_expand(ZUK_MACRO_MAP, input.tokens.data(), input.tokens.size(),
                              input.text.data(), input.text.size());
   ASSERT_EQ(out.status, ZUK_STATUS_TOKENS);
-  ASSERT_EQ(out.token_count, 10U);
-  for (std::size_t i = 0; i < 7; ++i) {
+  ASSERT_EQ(out.token_count, 8U);
+  for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(out.tokens[i].span, start) << i;
   }
-  for (std::size_t i = 7; i < 10; ++i) {
+  for (std::size_t i = 5; i < 8; ++i) {
     EXPECT_EQ(out.tokens[i].span, end) << i;
   }
   zuk_output_free(&out);

@@ -243,14 +243,14 @@ TEST(Emit, SlotMapThatIsNotAPermutationStops) {
 
 TEST(Emit, CompileErrorForm) {
   const Output out = compile_error(Error{"duplicate key", 3, 7});
-  EXPECT_EQ(dump(out, TokenStream{}), ":: core :: compile_error ! { \"duplicate key\" }");
-  ASSERT_EQ(count_trees(out, 0, out.size()), 8U);
-  for (std::uint32_t i = 0; i < 7; ++i) {
+  EXPECT_EQ(dump(out, TokenStream{}), "core :: compile_error ! { \"duplicate key\" }");
+  ASSERT_EQ(count_trees(out, 0, out.size()), 6U);
+  for (std::uint32_t i = 0; i < 5; ++i) {
     EXPECT_EQ(out.tokens[i].span, 3U) << i;
   }
-  const OutputToken& open = out.tokens[7];
-  const OutputToken& message = out.tokens[8];
-  const OutputToken& close = out.tokens[9];
+  const OutputToken& open = out.tokens[5];
+  const OutputToken& message = out.tokens[6];
+  const OutputToken& close = out.tokens[7];
   EXPECT_EQ(open.span, 7U);
   EXPECT_EQ(close.span, 7U);
   EXPECT_EQ(message.span, 7U);

@@ -165,7 +165,7 @@ TEST(Pipeline, AnErrorIsTheCompileErrorFormAlone) {
     SCOPED_TRACE(c.source);
     const TokenStream input = lex_ok(c.source);
     const Output out = expand(c.kind, input);
-    EXPECT_EQ(dump(out, input), ":: core :: compile_error ! { " + quote_string(c.message) + " }");
+    EXPECT_EQ(dump(out, input), "core :: compile_error ! { " + quote_string(c.message) + " }");
     const Result<Output> direct = try_expand(c.kind, input);
     ASSERT_FALSE(direct);
     EXPECT_EQ(direct.error().message, c.message);

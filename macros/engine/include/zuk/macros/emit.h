@@ -68,7 +68,7 @@ void write_table(OutputSink& sink, TableForm form, std::span<const EntryTokens> 
 [[nodiscard]] Output wrap_ordered_set(const Output& ordered_map_expression,
                                       KeyMatch match = KeyMatch::Exact);
 
-// `::core::compile_error! { "message" }`: the path and `!` carry the error's
+// `core::compile_error! { "message" }`: the path and `!` carry the error's
 // start span, the brace group and the string its end span, so the host
 // underlines the stretch of source the message is about.
 [[nodiscard]] Output compile_error(const Error& error);
