@@ -561,6 +561,11 @@ mod consts {
     pub const fn triple(x: i64) -> i64 { x * 3 }
 }
 struct P { v: i64 }
+// A function value called: what it gives, or that it panics (an operation
+// that overflows at run time does so through the table and without it).
+fn shown<F: FnOnce() -> String>(f: F) -> String {
+    std::panic::catch_unwind(std::panic::AssertUnwindSafe(f)).unwrap_or_else(|_| "a panic".to_owned())
+}
 trait Tr { fn f(&self) -> i64; }
 impl Tr for i64 { fn f(&self) -> i64 { *self * 7 } }
 "#;
@@ -600,7 +605,8 @@ fn source_of(all: &[Case], cases: &[usize], with_table: bool) -> (String, Vec<(u
             "macro_rules! case_{i} {{\n    {matcher} => {{{{\n        {table}\n        \
              static WITHOUT: (&str, {ty}) = (\"v\", {value});\n        ({table_value}, WITHOUT.1)\n    }}}};\n}}\n\
              fn run_{i}() -> (String, String) {{\n    let (table, without) = case_{i}!({args});\n    \
-             (format!(\"{{:?}}\", table{call}), format!(\"{{:?}}\", without{call}))\n}}\n",
+             (shown(|| format!(\"{{:?}}\", table{call})), \
+             shown(|| format!(\"{{:?}}\", without{call})))\n}}\n",
             matcher = c.matcher,
             ty = c.ty,
             value = c.value,
@@ -609,7 +615,10 @@ fn source_of(all: &[Case], cases: &[usize], with_table: bool) -> (String, Vec<(u
         .unwrap();
         lines.push((first, source.lines().count()));
     }
-    source.push_str("fn main() {\n    let runs: &[(usize, fn() -> (String, String))] = &[\n");
+    source.push_str(
+        "fn main() {\n    std::panic::set_hook(Box::new(|_| {}));\n    \
+         let runs: &[(usize, fn() -> (String, String))] = &[\n",
+    );
     for &i in cases {
         writeln!(source, "        ({i}, run_{i}),").unwrap();
     }
@@ -812,8 +821,9 @@ fn run_batch(all: &[Case], batch: &Batch, dir: &Path, outcome: &mut Outcome) {
         .expect("the program runs");
     assert!(
         run.status.success(),
-        "edition {}: the program failed",
-        batch.edition
+        "edition {}: the program failed:\n{}",
+        batch.edition,
+        String::from_utf8_lossy(&run.stderr)
     );
     for line in String::from_utf8_lossy(&run.stdout).lines() {
         let mut fields = line.split('\t');
