@@ -1,8 +1,10 @@
 #include "explain.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "zuk/macros/messages.h"
@@ -45,7 +47,27 @@ ByteRange tokens_range(const TokenStream& input, const SourceMap& map, TokenRang
           map.range(tree_span(input, tokens.last)).end};
 }
 
-// The source of `range` on one line, each run of white space one space.
+// A note shows at most this many characters of a key, the middle left out:
+// the start and the end (its suffix) tell which key it is.
+constexpr std::size_t kNoteKeyWidth = 60;
+
+bool is_char_start(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xc0) != 0x80;
+}
+
+// `text` with its middle cut out as `...` when it is longer than
+// `kNoteKeyWidth` bytes, at character boundaries.
+std::string shortened(std::string text) {
+  if (text.size() <= kNoteKeyWidth) return text;
+  std::size_t head = kNoteKeyWidth / 2;
+  while (head > 0 && !is_char_start(text[head])) --head;
+  std::size_t tail = text.size() - (kNoteKeyWidth / 2 - 3);
+  while (tail < text.size() && !is_char_start(text[tail])) ++tail;
+  return text.substr(0, head) + "..." + text.substr(tail);
+}
+
+// The source of `range` on one line, each run of white space one space,
+// shortened.
 std::string one_line(const SourceMap& map, ByteRange range) {
   std::string text;
   bool space = false;
@@ -58,7 +80,7 @@ std::string one_line(const SourceMap& map, ByteRange range) {
     space = false;
     text.push_back(ch);
   }
-  return text;
+  return shortened(std::move(text));
 }
 
 Diagnostic integer_key(const Stopped& stopped, const IntegerKeyFailure& failure,

@@ -1,7 +1,10 @@
 #include "invocations.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "zuk/macros/keywords.h"
 
@@ -95,6 +98,129 @@ class Trees {
   const TokenStream& file_;
 };
 
+// What a `cfg` predicate is on every configuration: `any()` is never true,
+// `all()` always, and `not`, `all` and `any` of such predicates are what they
+// make; any option or key-value pair may be either, depending on the build.
+enum class Always : std::uint8_t { False, True, Depends };
+
+Always evaluate_cfg(const TokenStream& file, std::uint32_t begin, std::uint32_t end) {
+  // One predicate spans [begin, end): `name` or `name(...)`, nothing more.
+  if (begin + 1 >= end || file.tokens[begin].kind != TokenKind::Ident || file.tokens[begin].raw ||
+      file.tokens[begin + 1].kind != TokenKind::Open ||
+      file.tokens[begin + 1].delimiter != Delimiter::Parenthesis ||
+      next_tree(file, begin + 1) != end) {
+    return Always::Depends;
+  }
+  const std::string_view name = file.text_of(begin);
+  const std::uint32_t close = file.tokens[begin + 1].partner;
+  std::vector<Always> operands;
+  for (std::uint32_t at = begin + 2; at < close;) {
+    std::uint32_t stop = at;
+    while (stop < close &&
+           !(file.tokens[stop].kind == TokenKind::Punct && file.tokens[stop].punct == ',')) {
+      stop = next_tree(file, stop);
+    }
+    operands.push_back(evaluate_cfg(file, at, stop));
+    at = stop < close ? stop + 1 : stop;
+  }
+  const auto count = [&](Always value) {
+    return static_cast<std::size_t>(std::count(operands.begin(), operands.end(), value));
+  };
+  if (name == "any") {
+    return count(Always::True) > 0                   ? Always::True
+           : count(Always::False) == operands.size() ? Always::False
+                                                     : Always::Depends;
+  }
+  if (name == "all") {
+    return count(Always::False) > 0                 ? Always::False
+           : count(Always::True) == operands.size() ? Always::True
+                                                    : Always::Depends;
+  }
+  if (name == "not" && operands.size() == 1) {
+    return operands[0] == Always::True    ? Always::False
+           : operands[0] == Always::False ? Always::True
+                                          : Always::Depends;
+  }
+  return Always::Depends;
+}
+
+// The attribute at `hash` (`#[...]` or `#![...]`), when it is a `cfg` that
+// no configuration makes true: its text, as written without spaces, and
+// where its bracket group closes.
+std::optional<std::pair<std::string, std::uint32_t>> never_cfg(const TokenStream& file,
+                                                               std::uint32_t hash) {
+  const auto punct = [&](std::uint32_t i, char ch) {
+    return i < file.size() && file.tokens[i].kind == TokenKind::Punct && file.tokens[i].punct == ch;
+  };
+  if (!punct(hash, '#')) return std::nullopt;
+  const std::uint32_t bracket = punct(hash + 1, '!') ? hash + 2 : hash + 1;
+  if (bracket >= file.size() || file.tokens[bracket].kind != TokenKind::Open ||
+      file.tokens[bracket].delimiter != Delimiter::Bracket) {
+    return std::nullopt;
+  }
+  const std::uint32_t close = file.tokens[bracket].partner;
+  const std::uint32_t name = bracket + 1;
+  const std::uint32_t inner = name + 1;
+  if (inner >= close || file.tokens[name].kind != TokenKind::Ident || file.tokens[name].raw ||
+      file.text_of(name) != "cfg" || file.tokens[inner].kind != TokenKind::Open ||
+      file.tokens[inner].delimiter != Delimiter::Parenthesis ||
+      file.tokens[inner].partner + 1 != close) {
+    return std::nullopt;
+  }
+  if (evaluate_cfg(file, inner + 1, file.tokens[inner].partner) != Always::False) {
+    return std::nullopt;
+  }
+  std::string text;
+  for (std::uint32_t i = hash; i <= close; ++i) {
+    const Token& token = file.tokens[i];
+    switch (token.kind) {
+      case TokenKind::Ident:
+      case TokenKind::Literal:
+        text += file.text_of(token);
+        break;
+      case TokenKind::Punct:
+        text += token.punct == '=' ? " = " : std::string(1, token.punct);
+        if (token.punct == ',') text += ' ';
+        break;
+      case TokenKind::Open:
+        text += token.delimiter == Delimiter::Bracket ? '[' : '(';
+        break;
+      case TokenKind::Close:
+        text += token.delimiter == Delimiter::Bracket ? ']' : ')';
+        break;
+    }
+  }
+  return std::pair{text, close};
+}
+
+// The last token of what the outer attribute ending at `attribute_close`
+// stands on, found without a parser, and never too far: up to its `;` or `,`
+// (a statement, an item, a field, an element, an arm), or a brace group that
+// ends it (a body, or a macro's braces that nothing continues), or the end of
+// the enclosing group. Where this stops short, an invocation is expanded
+// that rustc would not expand, as if the attribute were not there.
+std::uint32_t attributed_end(const TokenStream& file, std::uint32_t attribute_close,
+                             std::uint32_t limit) {
+  const auto punct = [&](std::uint32_t i, char ch) {
+    return i < limit && file.tokens[i].kind == TokenKind::Punct && file.tokens[i].punct == ch;
+  };
+  std::uint32_t at = attribute_close + 1;
+  while (at < limit) {
+    const Token& token = file.tokens[at];
+    if (token.kind == TokenKind::Punct && (token.punct == ';' || token.punct == ',')) return at;
+    if (token.kind == TokenKind::Open && token.delimiter == Delimiter::Brace) {
+      const std::uint32_t close = token.partner;
+      const bool macro = at > 0 && file.tokens[at - 1].kind == TokenKind::Punct &&
+                         file.tokens[at - 1].punct == '!';
+      if (!macro) return close;
+      if (punct(close + 1, ';') || punct(close + 1, ',')) return close + 1;
+      if (!punct(close + 1, '.') && !punct(close + 1, '?')) return close;
+    }
+    at = next_tree(file, at);
+  }
+  return limit - 1;
+}
+
 // Whether the group opened at `open` is a template that another macro fills
 // in: `#name` or `#(..)` as `quote!` writes them, or `$name`.
 bool is_template(const TokenStream& file, std::uint32_t open) {
@@ -120,9 +246,40 @@ std::vector<Invocation> find_invocations(const TokenStream& file) {
   // token: the definitions, and the invocations of other macros.
   std::vector<std::pair<std::string, std::uint32_t>> definitions;
   std::vector<std::pair<std::string, std::uint32_t>> callers;
+  // The code a `cfg` no configuration makes true removes: the attribute as
+  // written, and the last token it removes.
+  std::vector<std::pair<std::string, std::uint32_t>> removed;
+  // Where the group around the current token closes (the file's end at top
+  // level), and whether only inner attributes stand before it in it.
+  std::vector<std::uint32_t> groups;
+  bool group_start = true;
   for (std::uint32_t i = 0; i < file.size(); ++i) {
     while (!definitions.empty() && definitions.back().second < i) definitions.pop_back();
     while (!callers.empty() && callers.back().second < i) callers.pop_back();
+    while (!removed.empty() && removed.back().second < i) removed.pop_back();
+    while (!groups.empty() && groups.back() < i) groups.pop_back();
+    const std::uint32_t limit = groups.empty() ? file.size() : groups.back();
+    if (file.tokens[i].kind == TokenKind::Open) {
+      groups.push_back(file.tokens[i].partner);
+      group_start = file.tokens[i].delimiter == Delimiter::Brace;
+      continue;
+    }
+    if (auto cfg = never_cfg(file, i)) {
+      const bool inner = trees.punct(i + 1, '!');
+      // An inner attribute removes its whole module or block, when it
+      // stands where inner attributes may: first in it.
+      if (!inner || group_start) {
+        const std::uint32_t end = inner ? limit - 1 : attributed_end(file, cfg->second, limit);
+        removed.emplace_back(std::move(cfg->first), end);
+      }
+      i = cfg->second;
+      continue;
+    }
+    if (group_start && trees.punct(i, '#') && trees.punct(i + 1, '!') && trees.open(i + 2)) {
+      i = trees.close_of(i + 2);  // another inner attribute: still first
+      continue;
+    }
+    group_start = false;
     if (auto definition = trees.definition_at(i)) {
       definitions.push_back(*std::move(definition));
       continue;
@@ -136,7 +293,10 @@ std::vector<Invocation> find_invocations(const TokenStream& file) {
       continue;
     }
     Invocation invocation{*kind, path_begin, i + 2, std::move(path), std::nullopt};
-    if (!definitions.empty()) {
+    if (!removed.empty()) {
+      invocation.not_expanded = "it stands under `" + removed.front().first +
+                                "`, which no configuration makes true, so rustc never expands it";
+    } else if (!definitions.empty()) {
       invocation.not_expanded = "it stands in the definition of `" + definitions.back().first +
                                 "`, so its tokens are known only where that macro is used";
     } else if (!callers.empty() && is_template(file, invocation.open)) {
