@@ -53,9 +53,9 @@ struct Program {
     source: &'static str,
     /// Library features the program uses besides the syntax it checks.
     library_features: &'static [&'static str],
-    /// Each gate: its feature, the text rustc reports, and the tokens it
-    /// points at.
-    gates: &'static [(&'static str, &'static str, &'static str)],
+    /// Each gate: its feature, and the tokens rustc's error for it points
+    /// at (its text is rustc's to word).
+    gates: &'static [(&'static str, &'static str)],
     /// What the program prints with every feature on.
     printed: &'static str,
 }
@@ -96,59 +96,20 @@ fn main() {
 "#,
     library_features: &[],
     gates: &[
-        ("never_type", "the `!` type is experimental", "!> = None"),
-        (
-            "postfix_match",
-            "postfix match is experimental",
-            "match { n",
-        ),
-        (
-            "builtin_syntax",
-            "`builtin #` syntax is unstable",
-            "type_ascribe(3",
-        ),
-        (
-            "more_qualified_paths",
-            "usage of qualified paths in this context is experimental",
-            "<u8 as HasAssoc>::Assoc {",
-        ),
-        (
-            "default_field_values",
-            "default values on fields are experimental",
-            " = 5 }", // rustc's span starts where the type ends
-        ),
-        (
-            "generic_const_items",
-            "generic const items are experimental",
-            "<T>: u32",
-        ),
-        (
-            "trait_alias",
-            "trait aliases are experimental",
-            "trait A = Sized",
-        ),
-        ("decl_macro", "`macro` is experimental", "macro m()"),
-        (
-            "auto_traits",
-            "auto traits are experimental and possibly buggy",
-            "auto trait Z",
-        ),
-        ("super_let", "`super let` is experimental", "super let x"),
-        (
-            "negative_impls",
-            "negative trait bounds are not fully implemented; use marker types for now",
-            "!Send",
-        ),
-        (
-            "closure_lifetime_binder",
-            "`for<...>` binders for closures are experimental",
-            "for<'a> |",
-        ),
-        (
-            "const_closures",
-            "const closures are experimental",
-            "const || 12",
-        ),
+        ("never_type", "!> = None"),
+        ("postfix_match", "match { n"),
+        ("builtin_syntax", "type_ascribe(3"),
+        ("more_qualified_paths", "<u8 as HasAssoc>::Assoc {"),
+        // rustc's span starts where the type ends
+        ("default_field_values", " = 5 }"),
+        ("generic_const_items", "<T>: u32"),
+        ("trait_alias", "trait A = Sized"),
+        ("decl_macro", "macro m()"),
+        ("auto_traits", "auto trait Z"),
+        ("super_let", "super let x"),
+        ("negative_impls", "!Send"),
+        ("closure_lifetime_binder", "for<'a> |"),
+        ("const_closures", "const || 12"),
     ],
     printed: "auto trait=9 builtin=3 field default=5 generic const=6 macro=8 negative impl=11 \
               never=1 postfix match=3 qualified=4 super let=10 trait alias=7 42 12\n",
@@ -187,74 +148,22 @@ fn main() {
 "#,
     library_features: &["coroutine_trait"],
     gates: &[
-        (
-            "try_blocks",
-            "`try` expression is experimental",
-            "try { Some(20)",
-        ),
-        (
-            "yeet_expr",
-            "`do yeet` expression is experimental",
-            "do yeet",
-        ),
-        (
-            "stmt_expr_attributes",
-            "attributes on expressions are experimental",
-            "#[coroutine]",
-        ),
-        (
-            "coroutines",
-            "coroutine syntax is experimental",
-            "static || {",
-        ),
-        ("yield_expr", "yield syntax is experimental", "23u32.yield"),
-        ("coroutines", "yield syntax is experimental", "yield 0u32"),
-        (
-            "box_patterns",
-            "box pattern syntax is experimental",
-            "box n",
-        ),
-        ("guard_patterns", "guard patterns are experimental", "n > 3"),
-        (
-            "mut_ref",
-            "mutable by-reference bindings are experimental",
-            "x = 26",
-        ),
-        (
-            "pin_ergonomics",
-            "pinned reference syntax is experimental",
-            "pin mut v",
-        ),
-        (
-            "explicit_tail_calls",
-            "`become` expression is experimental",
-            "become u()",
-        ),
-        (
-            "ergonomic_clones",
-            "ergonomic clones are experimental",
-            "use }",
-        ),
-        (
-            "ergonomic_clones",
-            "ergonomic clones are experimental",
-            "use || a",
-        ),
-        (
-            "specialization",
-            "specialization is unstable",
-            "default fn f()",
-        ),
-        (
-            "where_clause_attrs",
-            "attributes in `where` clause are unstable",
-            "#[cfg(all())]",
-        ),
-        (
-            "unsafe_fields",
-            "`unsafe` fields are experimental",
-            "unsafe a: u32",
-        ),
+        ("try_blocks", "try { Some(20)"),
+        ("yeet_expr", "do yeet"),
+        ("stmt_expr_attributes", "#[coroutine]"),
+        ("coroutines", "static || {"),
+        ("yield_expr", "23u32.yield"),
+        ("coroutines", "yield 0u32"),
+        ("box_patterns", "box n"),
+        ("guard_patterns", "n > 3"),
+        ("mut_ref", "x = 26"),
+        ("pin_ergonomics", "pin mut v"),
+        ("explicit_tail_calls", "become u()"),
+        ("ergonomic_clones", "use }"),
+        ("ergonomic_clones", "use || a"),
+        ("specialization", "default fn f()"),
+        ("where_clause_attrs", "#[cfg(all())]"),
+        ("unsafe_fields", "unsafe a: u32"),
     ],
     printed: "box pattern=24 coroutine=23 default fn=31 guard pattern=25 mut ref=26 \
               pinned borrow=27 postfix use=29 tail call=28 try=21 unsafe field=33 \
@@ -278,10 +187,10 @@ fn main() {
 "#,
     library_features: &[],
     gates: &[
-        ("gen_blocks", "gen blocks are experimental", "gen {"),
-        ("gen_blocks", "gen blocks are experimental", "gen move {"),
-        ("gen_blocks", "yield syntax is experimental", "yield 1u32"),
-        ("gen_blocks", "yield syntax is experimental", "yield n"),
+        ("gen_blocks", "gen {"),
+        ("gen_blocks", "gen move {"),
+        ("gen_blocks", "yield 1u32"),
+        ("gen_blocks", "yield n"),
     ],
     printed: "gen block=3 gen move block=3\n",
 };
@@ -295,31 +204,24 @@ fn deps_dir() -> PathBuf {
     exe.parent().expect("tests live in a folder").to_path_buf()
 }
 
-/// The newest file in `dir` whose name starts with `prefix` and ends with
-/// `suffix` (cargo may keep older builds beside it).
-fn newest(dir: &Path, prefix: &str, suffix: &str) -> PathBuf {
-    std::fs::read_dir(dir)
-        .expect("deps folder is readable")
-        .filter_map(Result::ok)
-        .filter(|e| {
-            let name = e.file_name().to_string_lossy().into_owned();
-            name.starts_with(prefix) && name.ends_with(suffix)
-        })
-        .max_by_key(|e| e.metadata().and_then(|m| m.modified()).ok())
-        .map(|e| e.path())
-        .unwrap_or_else(|| panic!("no {prefix}*{suffix} in {}", dir.display()))
-}
-
-/// Compiles `source` with the real rustc against this build's `zuk`.
-fn compile(source: &str, edition: &str, dir: &Path) -> std::process::Output {
+/// Compiles `source` with the real rustc against `zuk` at `library`, its
+/// diagnostics as JSON when `json`.
+fn rustc(
+    source: &str,
+    edition: &str,
+    dir: &Path,
+    library: &Path,
+    json: bool,
+) -> std::process::Output {
     let deps = deps_dir();
     let main = dir.join("main.rs");
     std::fs::write(&main, source).expect("scratch folder is writable");
     let mut zuk = std::ffi::OsString::from("zuk=");
-    zuk.push(newest(&deps, "libzuk-", ".rlib"));
+    zuk.push(library);
     Command::new(std::env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
         .env("RUSTC_BOOTSTRAP", "1")
         .args(["--edition", edition, "--crate-type", "bin"])
+        .args(json.then_some("--error-format=json"))
         .arg("--extern")
         .arg(zuk)
         .arg("-L")
@@ -329,6 +231,40 @@ fn compile(source: &str, edition: &str, dir: &Path) -> std::process::Output {
         .arg(&main)
         .output()
         .expect("rustc runs")
+}
+
+/// The `zuk` library to build against: of the `libzuk-<hash>.rlib` files
+/// cargo keeps beside this test (one per build of other features or for
+/// other packages, some from older sources), the first by name that the
+/// macro plug-in of this build compiles a table with.
+fn zuk_library() -> &'static Path {
+    static LIBRARY: std::sync::OnceLock<PathBuf> = std::sync::OnceLock::new();
+    LIBRARY.get_or_init(|| {
+        let deps = deps_dir();
+        let mut candidates: Vec<PathBuf> = std::fs::read_dir(&deps)
+            .expect("deps folder is readable")
+            .filter_map(Result::ok)
+            .map(|entry| entry.path())
+            .filter(|path| {
+                let name = path.file_name().unwrap_or_default().to_string_lossy();
+                name.starts_with("libzuk-") && name.ends_with(".rlib")
+            })
+            .collect();
+        candidates.sort();
+        let dir = scratch("library");
+        let probe = "static M: zuk::Map<u8, u8> = zuk::zuk_map! { 1u8 => 2 };\n\
+                     fn main() { assert_eq!(M.get(&1), Some(&2)); }\n";
+        let found = candidates
+            .into_iter()
+            .find(|library| rustc(probe, "2021", &dir, library, false).status.success());
+        let _ = std::fs::remove_dir_all(&dir);
+        found.unwrap_or_else(|| panic!("no libzuk-*.rlib in {} builds a table", deps.display()))
+    })
+}
+
+/// Compiles `source` with the real rustc against this build's `zuk`.
+fn compile(source: &str, edition: &str, dir: &Path, json: bool) -> std::process::Output {
+    rustc(source, edition, dir, zuk_library(), json)
 }
 
 fn scratch(name: &str) -> PathBuf {
@@ -347,20 +283,128 @@ fn position(source: &str, needle: &str) -> (usize, usize) {
     (line, column)
 }
 
+/// What the test reads of one of rustc's diagnostics (`--error-format=json`):
+/// its level, its code (`E0658`, or a lint's name), where its spans start,
+/// and the text rustc would have printed. Message texts are rustc's to word,
+/// and none is compared.
+struct Diagnostic {
+    level: String,
+    code: Option<String>,
+    at: Vec<(usize, usize)>,
+    rendered: String,
+}
+
+/// The JSON string that starts after `key` in `line`, undecoded.
+fn string_after<'a>(line: &'a str, key: &str) -> Option<&'a str> {
+    let start = line.find(key)? + key.len();
+    let mut escaped = false;
+    let end = line[start..].char_indices().find_map(|(i, ch)| {
+        let end = !escaped && ch == '"';
+        escaped = !escaped && ch == '\\';
+        end.then_some(i)
+    })?;
+    Some(&line[start..start + end])
+}
+
+/// The number after `key` in `text`.
+fn number_after(text: &str, key: &str) -> Option<usize> {
+    let start = text.find(key)? + key.len();
+    let digits: String = text[start..]
+        .chars()
+        .take_while(char::is_ascii_digit)
+        .collect();
+    digits.parse().ok()
+}
+
+/// rustc's JSON diagnostics, one a line; in each, the first `code` and
+/// `level` are its own (its children's follow), and every span that starts
+/// a `"line_start"` counts.
+fn diagnostics(stderr: &str) -> Vec<Diagnostic> {
+    stderr
+        .lines()
+        .filter(|line| line.starts_with('{'))
+        .map(|line| {
+            let code = line
+                .find("\"code\":")
+                .filter(|&at| line[at..].starts_with("\"code\":{"))
+                .and_then(|at| string_after(&line[at..], "\"code\":{\"code\":\""))
+                .map(str::to_owned);
+            let at = line
+                .match_indices("\"line_start\":")
+                .filter_map(|(i, _)| {
+                    let span = &line[i..];
+                    Some((
+                        number_after(span, "\"line_start\":")?,
+                        number_after(span, "\"column_start\":")?,
+                    ))
+                })
+                .collect();
+            let rendered = string_after(line, "\"rendered\":\"")
+                .unwrap_or_default()
+                .replace("\\n", "\n");
+            Diagnostic {
+                level: string_after(line, "\"level\":\"")
+                    .unwrap_or_default()
+                    .to_owned(),
+                code,
+                at,
+                rendered,
+            }
+        })
+        .collect()
+}
+
+fn rendered(diagnostics: &[Diagnostic]) -> String {
+    diagnostics.iter().map(|d| d.rendered.as_str()).collect()
+}
+
+/// The program with `#![feature(...)]` for every feature it needs, and the
+/// column of each feature's name in that first line.
+fn with_features(program: &Program) -> (String, Vec<(&'static str, usize)>) {
+    let mut features: Vec<&str> = program.gates.iter().map(|(feature, _)| *feature).collect();
+    features.extend(program.library_features);
+    features.sort_unstable();
+    features.dedup();
+    let mut header = String::from("#![feature(");
+    let mut columns = Vec::new();
+    for (i, feature) in features.iter().enumerate() {
+        if i > 0 {
+            header += ", ";
+        }
+        columns.push((*feature, header.len() + 1));
+        header += feature;
+    }
+    let source = format!(
+        "{header})]\n#![allow(incomplete_features, internal_features, unused)]\n{}",
+        program.source
+    );
+    (source, columns)
+}
+
+/// The features of `program` that this rustc calls stable (the lint
+/// `stable_features` at their names): their syntax needs no gate any more.
+fn stabilised(program: &Program, dir: &Path) -> Vec<&'static str> {
+    let (source, columns) = with_features(program);
+    let found = diagnostics(&String::from_utf8_lossy(
+        &compile(&source, program.edition, dir, true).stderr,
+    ));
+    columns
+        .into_iter()
+        .filter(|(_, column)| {
+            found.iter().any(|d| {
+                d.code.as_deref() == Some("stable_features") && d.at.contains(&(1, *column))
+            })
+        })
+        .map(|(feature, _)| feature)
+        .collect()
+}
+
 #[test]
 fn gated_syntax_compiles_under_its_feature() {
     for program in PROGRAMS {
         let dir = scratch(&format!("{}-on", program.name));
-        let mut features: Vec<&str> = program.gates.iter().map(|(feature, ..)| *feature).collect();
-        features.extend(program.library_features);
-        features.sort_unstable();
-        features.dedup();
-        let source = format!(
-            "#![feature({})]\n#![allow(incomplete_features, internal_features, unused)]\n{}",
-            features.join(", "),
-            program.source
-        );
-        let output = compile(&source, program.edition, &dir);
+        let (source, _) = with_features(program);
+        let output = compile(&source, program.edition, &dir, false);
         assert!(
             output.status.success(),
             "rustc refused the {} program:\n{}",
@@ -375,34 +419,48 @@ fn gated_syntax_compiles_under_its_feature() {
     }
 }
 
+/// Without its feature, each gate is rustc's error E0658 at the value's
+/// tokens, unless this rustc has made the feature stable.
 #[test]
 fn gated_syntax_is_reported_by_rustc_gates_at_the_value() {
     for program in PROGRAMS {
         let dir = scratch(&format!("{}-off", program.name));
-        let output = compile(program.source, program.edition, &dir);
-        assert!(
-            !output.status.success(),
-            "rustc took unstable syntax without its feature"
-        );
-        let stderr = String::from_utf8_lossy(&output.stderr);
-        let lines: Vec<&str> = stderr.lines().collect();
-        for (feature, message, tokens) in program.gates {
-            let (line, column) = position(program.source, tokens);
-            let heading = format!("error[E0658]: {message}");
-            let at = format!("--> {}:{line}:{column}", dir.join("main.rs").display());
-            let reported = lines
-                .windows(2)
-                .any(|pair| pair[0] == heading && pair[1].trim_start() == at);
+        let stable = stabilised(program, &dir);
+        let output = compile(program.source, program.edition, &dir, true);
+        let found = diagnostics(&String::from_utf8_lossy(&output.stderr));
+        let gated = program
+            .gates
+            .iter()
+            .filter(|(feature, _)| !stable.contains(feature));
+        for (feature, tokens) in gated {
+            let at = position(program.source, tokens);
+            let reported = found
+                .iter()
+                .any(|d| d.code.as_deref() == Some("E0658") && d.at.first() == Some(&at));
             assert!(
                 reported,
-                "no `{message}` at {line}:{column} for {feature}:\n{stderr}"
+                "no E0658 at {}:{} for {feature}:\n{}",
+                at.0,
+                at.1,
+                rendered(&found)
             );
         }
-        let foreign = lines
+        assert_eq!(
+            output.status.success(),
+            stable.len() == program.gates.len(),
+            "rustc's verdict on the {} program without its features:\n{}",
+            program.name,
+            rendered(&found)
+        );
+        // Errors of other kinds, at tokens (the closing summary has none).
+        let foreign = found
             .iter()
-            .filter(|l| l.starts_with("error") && !l.starts_with("error[E0658]"))
-            .any(|l| !l.starts_with("error: aborting"));
-        assert!(!foreign, "an error besides the gates:\n{stderr}");
+            .any(|d| d.level == "error" && d.code.as_deref() != Some("E0658") && !d.at.is_empty());
+        assert!(
+            !foreign,
+            "an error besides the gates:\n{}",
+            rendered(&found)
+        );
         let _ = std::fs::remove_dir_all(&dir);
     }
 }
@@ -435,7 +493,7 @@ fn main() {
 #[test]
 fn edition_2015_names_are_names() {
     let dir = scratch("edition-2015");
-    let output = compile(EDITION_2015, "2015", &dir);
+    let output = compile(EDITION_2015, "2015", &dir, false);
     assert!(
         output.status.success(),
         "rustc refused the edition-2015 program:\n{}",
