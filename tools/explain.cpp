@@ -51,7 +51,7 @@ ByteRange tokens_range(const TokenStream& input, const SourceMap& map, TokenRang
 // the start and the end (its suffix) tell which key it is.
 constexpr std::size_t kNoteKeyWidth = 60;
 
-bool is_char_start(char byte) {
+bool starts_character(char byte) {
   return (static_cast<unsigned char>(byte) & 0xc0) != 0x80;
 }
 
@@ -60,9 +60,9 @@ bool is_char_start(char byte) {
 std::string shortened(std::string text) {
   if (text.size() <= kNoteKeyWidth) return text;
   std::size_t head = kNoteKeyWidth / 2;
-  while (head > 0 && !is_char_start(text[head])) --head;
+  while (head > 0 && !starts_character(text[head])) --head;
   std::size_t tail = text.size() - (kNoteKeyWidth / 2 - 3);
-  while (tail < text.size() && !is_char_start(text[tail])) ++tail;
+  while (tail < text.size() && !starts_character(text[tail])) ++tail;
   return text.substr(0, head) + "..." + text.substr(tail);
 }
 
