@@ -483,10 +483,12 @@ static NAMES: zuk::OrderedMap<&str, u32> = zuk::zuk_ordered_map! {
 static CALLS: zuk::OrderedMap<&str, fn() -> Result<u32, ()>> = zuk::zuk_ordered_map! {
     "try!" => || Ok(try!(try(7)) + 1),
 };
+// A key beyond 32 bits brings the check of the target's pointer width.
+static WIDE: zuk::Set<usize> = zuk::zuk_set! { 4294967296usize };
 fn main() {
     let names: Vec<String> = NAMES.iter().map(|(k, v)| format!("{}={}", k, v)).collect();
     let calls: Vec<String> = CALLS.iter().map(|(k, f)| format!("{}={:?}", k, f())).collect();
-    println!("{} {}", names.join(" "), calls.join(" "));
+    println!("{} {} {}", names.join(" "), calls.join(" "), WIDE.contains(&4294967296));
 }
 "#;
 
@@ -504,7 +506,7 @@ fn edition_2015_names_are_names() {
         .expect("the program runs");
     assert_eq!(
         String::from_utf8_lossy(&run.stdout),
-        "async=2 await=3 try=4 trait=5 dyn=6 try!=Ok(8)\n"
+        "async=2 await=3 try=4 trait=5 dyn=6 try!=Ok(8) true\n"
     );
     let _ = std::fs::remove_dir_all(&dir);
 }
@@ -516,7 +518,7 @@ fn edition_2015_errors_are_reported_at_the_tokens() {
     let dir = scratch("edition-2015-error");
     let source =
         "static M: zuk::Map<&str, u8> = zuk::zuk_map! { \"a\" => 1, \"a\" => 2 };\nfn main() {}\n";
-    let output = compile(source, "2015", &dir);
+    let output = compile(source, "2015", &dir, false);
     let stderr = String::from_utf8_lossy(&output.stderr);
     let lines: Vec<&str> = stderr.lines().collect();
     let (line, column) = position(source, "\"a\" => 2");

@@ -78,14 +78,16 @@ void open_width_checks(OutputSink& out, const TokenStream& input,
     out.close();
     out.punct('=', Spacing::Alone, start);
     out.ident("if", start, false);
-    for (const char* segment : {"core", "primitive", "usize", "BITS"}) {
+    // `core::`, not `::core::`: in an edition-2015 crate a leading `::`
+    // names the crate's root, which has no `core`.
+    out.ident("core", start, false);
+    for (const char* segment : {"primitive", "usize", "BITS"}) {
       out.path_separator(start);
       out.ident(segment, start, false);
     }
     out.punct('<', Spacing::Alone, start);
     out.integer(LiteralForm::U32, check.bits, kCallSite);
     out.open(Delimiter::Brace, start);
-    out.path_separator(start);
     out.ident("core", start, false);
     out.path_separator(start);
     out.ident("panic", start, false);

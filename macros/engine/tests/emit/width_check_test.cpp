@@ -81,8 +81,8 @@ TEST(WidthCheck, TheExpressionCarriesTheCheckOnlyWhenNeeded) {
   const std::string text = dump(out, input);
   const std::string message = messages::fill(kKeyNeedsWidth, {"-70000isize", "32", "isize"});
   const std::string check =
-      "{ const _ : ( ) = if :: core :: primitive :: usize :: BITS < 32u32 { "
-      ":: core :: panic ! ( \"" +
+      "{ const _ : ( ) = if core :: primitive :: usize :: BITS < 32u32 { "
+      "core :: panic ! ( \"" +
       message + "\" ) } ; ";
   ASSERT_TRUE(text.starts_with(check)) << text;
   EXPECT_TRUE(text.starts_with(check + "zuk :: Set { map : zuk :: Map {")) << text;

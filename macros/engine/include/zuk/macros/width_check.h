@@ -40,8 +40,8 @@ struct WidthCheck {
 // that needs 32-bit ones: at most two checks, none for most tables.
 [[nodiscard]] std::vector<WidthCheck> width_checks(std::span<const Entry> entries);
 
-// Opens `{ const _: () = if ::core::primitive::usize::BITS < N {
-// ::core::panic!("...") }; ...` for each check, inside a block the caller
+// Opens `{ const _: () = if core::primitive::usize::BITS < N {
+// core::panic!("...") }; ...` for each check, inside a block the caller
 // closes after the table's expression; writes nothing without checks. The
 // checks' tokens carry their key's spans, so the failing build points at it.
 void open_width_checks(OutputSink& out, const TokenStream& input,
