@@ -233,32 +233,32 @@ fn rustc(
         .expect("rustc runs")
 }
 
-/// The `zuk` library to build against: of the `libzuk-<hash>.rlib` files
-/// cargo keeps beside this test (one per build of other features or for
-/// other packages, some from older sources), the first by name that the
-/// macro plug-in of this build compiles a table with.
+/// The `zuk` library to build against, by its name: the one cargo names for
+/// this workspace's build of this test's package (its `compiler-artifact`
+/// message), up to date. Cargo keeps other `libzuk-<hash>.rlib` files beside
+/// it, from builds of other features or packages, some from older sources.
 fn zuk_library() -> &'static Path {
     static LIBRARY: std::sync::OnceLock<PathBuf> = std::sync::OnceLock::new();
     LIBRARY.get_or_init(|| {
-        let deps = deps_dir();
-        let mut candidates: Vec<PathBuf> = std::fs::read_dir(&deps)
-            .expect("deps folder is readable")
-            .filter_map(Result::ok)
-            .map(|entry| entry.path())
-            .filter(|path| {
-                let name = path.file_name().unwrap_or_default().to_string_lossy();
-                name.starts_with("libzuk-") && name.ends_with(".rlib")
-            })
-            .collect();
-        candidates.sort();
-        let dir = scratch("library");
-        let probe = "static M: zuk::Map<u8, u8> = zuk::zuk_map! { 1u8 => 2 };\n\
-                     fn main() { assert_eq!(M.get(&1), Some(&2)); }\n";
-        let found = candidates
-            .into_iter()
-            .find(|library| rustc(probe, "2021", &dir, library, false).status.success());
-        let _ = std::fs::remove_dir_all(&dir);
-        found.unwrap_or_else(|| panic!("no libzuk-*.rlib in {} builds a table", deps.display()))
+        let cargo = std::env::var_os("CARGO").unwrap_or_else(|| "cargo".into());
+        let output = Command::new(cargo)
+            .args(["build", "--quiet", "--message-format=json", "-p"])
+            .arg(env!("CARGO_PKG_NAME"))
+            .current_dir(env!("CARGO_MANIFEST_DIR"))
+            .output()
+            .expect("cargo runs");
+        let messages = String::from_utf8_lossy(&output.stdout);
+        let name = messages
+            .split('"')
+            .filter_map(|text| text.rsplit('/').next())
+            .find(|file| file.starts_with("libzuk-") && file.ends_with(".rlib"))
+            .unwrap_or_else(|| {
+                panic!(
+                    "cargo named no libzuk-*.rlib:\n{messages}{}",
+                    String::from_utf8_lossy(&output.stderr)
+                )
+            });
+        deps_dir().join(name)
     })
 }
 
