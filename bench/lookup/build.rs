@@ -9,9 +9,31 @@ use std::path::PathBuf;
 #[path = "src/keys.rs"]
 mod keys;
 
-/// One `static` map whose values are the keys' positions in `keys`.
+/// Tables up to this size also get a `match`: a `match` of 20 000 text arms
+/// keeps rustc's optimiser busy for more than ten minutes, and one of
+/// 100 000 outgrows the machine's memory.
+const MATCH_UP_TO: usize = 1_000;
+
+/// One `static` map whose values are the keys' positions in `keys`, and up
+/// to [`MATCH_UP_TO`] keys a function `match_{name}` that answers the same by
+/// a `match` over the keys.
 fn table(source: &mut String, name: &str, key_type: &str, keys: &[String]) {
     map_table(source, name, "zuk::Map", "zuk_map", key_type, keys);
+    if keys.len() > MATCH_UP_TO {
+        return;
+    }
+    let query_type = key_type.strip_prefix("&'static ").map_or(key_type, |t| t);
+    let by_ref = if key_type.starts_with('&') { "&" } else { "" };
+    writeln!(
+        source,
+        "/// [`{name}`] as a `match`.\npub fn match_{}(q: {by_ref}{query_type}) -> Option<u32> {{\n    match q {{",
+        name.to_lowercase()
+    )
+    .unwrap();
+    for (position, key) in keys.iter().enumerate() {
+        writeln!(source, "        {key} => Some({position}),").unwrap();
+    }
+    writeln!(source, "        _ => None,\n    }}\n}}").unwrap();
 }
 
 /// One `static` of `map_type`, built by `mac`, whose values are the keys'

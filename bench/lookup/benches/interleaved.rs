@@ -1,6 +1,7 @@
-//! Lookups in `zuk::Map` against `std::collections::HashMap` (default hasher)
-//! and binary search in a sorted slice, measured for a machine that other
-//! work shares.
+//! Lookups in `zuk::Map` against the maps a performance-minded user
+//! compares it with (std's `HashMap`, hashbrown with foldhash, std's map
+//! with FxHash), a `match`, a sorted slice, and the bound the key hash puts
+//! on any lookup, measured for a machine that other work shares.
 //!
 //! Every round runs each contender once for about `LOOKUPS` lookups, in an
 //! order rotated from round to round, so that no contender always comes
@@ -10,30 +11,32 @@
 //! `black_box`, so no lookup can be hoisted, merged or skipped.
 //!
 //! `cargo bench --bench interleaved [-- ROUNDS [LOOKUPS]]` prints one
-//! markdown table of nanoseconds per lookup and the ratios; the defaults are
-//! 15 rounds of 1 000 000 lookups.
+//! markdown table of nanoseconds per lookup; the defaults are 15 rounds of
+//! 1 000 000 lookups.
 //!
 //! Contenders:
 //! - `zuk`: the `static` table called by name, as programs use it;
 //! - `zuk_ref`: the same table behind a reference the compiler cannot see
 //!   through, laundered on every call, as in a function taking `&Map`;
-//! - `std`: `HashMap` with its default hasher, filled with the same entries;
+//! - `std`: `HashMap` with its default hasher (SipHash-1-3), same entries;
+//! - `foldhash`: `hashbrown::HashMap` with `foldhash::fast::RandomState`;
+//! - `fxhash`: std's `HashMap` with `rustc_hash::FxBuildHasher`;
+//! - `match`: a function of one `match` over the keys (`build.rs`);
 //! - `sorted`: binary search in a sorted slice of the entries;
-//! - `zuk_hash`: the key hash alone (all three numbers);
-//! - `std_hash`: the HashMap's hasher alone on the query;
-//! - `zuk_reads`: the hash, the displacement pair and the entry read, with
-//!   no key comparison, so `zuk - zuk_reads` is the comparison's cost;
-//! - `zuk_scan`: the query compared with every key in turn, which is how
-//!   tables of up to 16 entries are searched (measured up to 64 entries);
-//! - `fastmod_ref`: `zuk_ref` with the remainders taken by multiplication,
-//!   whose multipliers cost two 64-bit divisions per call behind a reference,
-//!   where the runtime takes two 32-bit ones.
+//! - `hash`: zuk's key hash alone (all three numbers), by name;
+//! - `hash_read`: the hash, then one read of the entry zuk's lookup reads
+//!   (its slot, computed ahead, plus the hash masked by a zero the compiler
+//!   cannot see), so the read waits for the hash as a lookup's must;
+//! - `bound`: `hash_read` and the comparison of the query with the key read:
+//!   the least a lookup that hashes with zuk's hash can do, here exactly
+//!   zuk's lookup without its displacement pair and its two remainders.
 
 use std::collections::HashMap;
-use std::hash::{BuildHasher, Hash};
+use std::hash::Hash;
 use std::hint::black_box;
 use std::time::Instant;
 
+use rustc_hash::FxHashMap;
 use zuk::{KeyBorrow, Map, ZukHash};
 use zuk_lookup_bench::{keys, mixed_case, scalar_queries, text_queries};
 use zuk_shared::{displace, hash, IgnoreAsciiCase};
@@ -54,19 +57,72 @@ fn run<Q: Copy>(queries: &[Q], lookup: impl Fn(Q) -> Option<u32>) -> u32 {
     sum
 }
 
+/// [`run`] for the bound contenders, which also take each query's slot and
+/// a zero that the compiler cannot see.
+#[inline(always)]
+fn run_slots<Q: Copy>(
+    queries: &[Q],
+    slots: &[u32],
+    lookup: impl Fn(Q, u32, u32) -> Option<u32>,
+) -> u32 {
+    let zero = black_box(0u32);
+    let mut sum = 0u32;
+    for (&query, &slot) in queries.iter().zip(slots) {
+        if let Some(value) = lookup(black_box(query), slot, zero) {
+            sum = sum.wrapping_add(value);
+        }
+    }
+    sum
+}
+
+/// The entry a bound contender reads: `slot`, at an index that waits for
+/// the query's hash.
+#[inline(always)]
+fn entry_after_hash<K, Q>(map: &Map<K, u32>, query: &Q, slot: u32, zero: u32) -> &'static (K, u32)
+where
+    Q: ZukHash + ?Sized,
+{
+    let h = hash(query, map.key);
+    let entries: &'static [(K, u32)] = map.entries;
+    &entries[(slot + (h.f2 & zero)) as usize]
+}
+
+/// The hash and one read that waits for it.
+#[inline(always)]
+fn hash_read<K, Q: ZukHash + ?Sized>(
+    map: &Map<K, u32>,
+    q: &Q,
+    slot: u32,
+    zero: u32,
+) -> Option<u32> {
+    Some(entry_after_hash(map, q, slot, zero).1)
+}
+
+/// The hash, one read that waits for it, and the comparison.
+#[inline(always)]
+fn bound<K, Q>(map: &Map<K, u32>, q: &Q, slot: u32, zero: u32) -> Option<u32>
+where
+    K: KeyBorrow<Q>,
+    Q: ZukHash + ?Sized,
+{
+    let entry = entry_after_hash(map, q, slot, zero);
+    entry.0.key_eq(q).then_some(entry.1)
+}
+
 /// A contender: one pass over its queries, returning the checksum.
 type Pass<'a> = Option<Box<dyn Fn() -> u32 + 'a>>;
 
-const NAMES: [&str; 9] = [
+const NAMES: [&str; 10] = [
     "zuk",
     "zuk_ref",
     "std",
+    "foldhash",
+    "fxhash",
+    "match",
     "sorted",
-    "zuk_hash",
-    "std_hash",
-    "zuk_reads",
-    "zuk_scan",
-    "fastmod_ref",
+    "hash",
+    "hash_read",
+    "bound",
 ];
 
 struct Settings {
@@ -104,19 +160,55 @@ fn measure(settings: &Settings, queries: usize, names: &[&str], passes: &[Pass])
     best
 }
 
+/// The lookups of one table that name it, so that the compiler folds its
+/// sizes and hash key into them as it does in programs.
+struct ByName<Z, M, H, R, B> {
+    zuk: Z,
+    matcher: Option<M>,
+    hash: H,
+    read: R,
+    bound: B,
+}
+
+/// The `ByName` of the `static` `$table`, with `$matcher` its `match`.
+macro_rules! by_name {
+    ($table:ident: $query:ty) => {
+        by_name!(@ $table: $query, None::<fn($query) -> Option<u32>>)
+    };
+    ($table:ident: $query:ty, $matcher:expr) => {
+        by_name!(@ $table: $query, Some($matcher))
+    };
+    (@ $table:ident: $query:ty, $matcher:expr) => {
+        ByName {
+            zuk: |q: $query| $table.get(&*q).copied(),
+            matcher: $matcher,
+            hash: |q: $query| {
+                let h = hash(&*q, $table.key);
+                Some(h.g ^ h.f1 ^ h.f2)
+            },
+            read: |q: $query, slot, zero| hash_read(&$table, &*q, slot, zero),
+            bound: |q: $query, slot, zero| bound(&$table, &*q, slot, zero),
+        }
+    };
+}
+
 /// Measures one table's hits and misses and prints their rows.
-#[allow(clippy::too_many_arguments)]
-fn table<K, Q>(
+fn table<K, Q, Z, M, H, R, B>(
     settings: &Settings,
     label: &str,
     map: &'static Map<K, u32>,
-    by_name: impl Fn(Q) -> Option<u32> + Copy,
+    named: ByName<Z, M, H, R, B>,
     hits: &[Q],
     misses: &[Q],
 ) where
     K: Copy + Ord + Hash + std::borrow::Borrow<Q::Target> + KeyBorrow<Q::Target> + 'static,
     Q: Copy + std::ops::Deref + PartialEq<K>,
     Q::Target: ZukHash + Hash + Eq + Ord,
+    Z: Fn(Q) -> Option<u32> + Copy,
+    M: Fn(Q) -> Option<u32> + Copy,
+    H: Fn(Q) -> Option<u32> + Copy,
+    R: Fn(Q, u32, u32) -> Option<u32> + Copy,
+    B: Fn(Q, u32, u32) -> Option<u32> + Copy,
 {
     if settings
         .table
@@ -126,18 +218,41 @@ fn table<K, Q>(
         return;
     }
     let std_map: HashMap<K, u32> = map.iter().map(|(k, v)| (*k, *v)).collect();
+    let foldhash: hashbrown::HashMap<K, u32, foldhash::fast::RandomState> =
+        map.iter().map(|(k, v)| (*k, *v)).collect();
+    let fxhash: FxHashMap<K, u32> = map.iter().map(|(k, v)| (*k, *v)).collect();
     let mut sorted: Vec<(K, u32)> = map.iter().map(|(k, v)| (*k, *v)).collect();
     sorted.sort_unstable();
-    let hash_key = map.key;
-    let disps = map.disps;
-    let entries = map.entries;
+    // The slot each query's lookup reads, computed ahead: the bound reads
+    // the same entry as zuk and compares the same key.
+    let slots_of = |queries: &[Q]| -> Vec<u32> {
+        queries
+            .iter()
+            .map(|q| {
+                let h = hash(&**q, map.key);
+                let (d1, d2) = map.disps[h.g as usize % map.disps.len()];
+                displace(h.f1, h.f2, d1, d2) % map.entries.len() as u32
+            })
+            .collect()
+    };
+    let ByName {
+        zuk,
+        matcher,
+        hash,
+        read,
+        bound,
+    } = named;
     for (kind, queries) in [("hit", hits), ("miss", misses)] {
+        let slots = &slots_of(queries);
         let passes: Vec<Pass> = vec![
-            Some(Box::new(|| run(queries, by_name))),
+            Some(Box::new(|| run(queries, zuk))),
             Some(Box::new(|| {
                 run(queries, |q| black_box(map).get(&*q).copied())
             })),
             Some(Box::new(|| run(queries, |q| std_map.get(&*q).copied()))),
+            Some(Box::new(|| run(queries, |q| foldhash.get(&*q).copied()))),
+            Some(Box::new(|| run(queries, |q| fxhash.get(&*q).copied()))),
+            matcher.map(|m| -> Box<dyn Fn() -> u32> { Box::new(move || run(queries, m)) }),
             Some(Box::new(|| {
                 run(queries, |q| {
                     sorted
@@ -146,37 +261,16 @@ fn table<K, Q>(
                         .map(|i| sorted[i].1)
                 })
             })),
-            Some(Box::new(|| {
-                run(queries, |q| {
-                    let h = hash(&*q, hash_key);
-                    Some(h.g ^ h.f1 ^ h.f2)
-                })
-            })),
-            Some(Box::new(|| {
-                run(queries, |q| Some(std_map.hasher().hash_one(&*q) as u32))
-            })),
-            Some(Box::new(|| {
-                run(queries, |q| {
-                    let h = hash(&*q, hash_key);
-                    let (d1, d2) = disps[h.g as usize % disps.len()];
-                    let slot = displace(h.f1, h.f2, d1, d2) as usize % entries.len();
-                    Some(entries[slot].1)
-                })
-            })),
-            // Comparing every key: small tables only.
-            (entries.len() <= 64).then(|| -> Box<dyn Fn() -> u32> {
-                Box::new(|| {
-                    run(queries, |q| {
-                        entries.iter().find(|e| e.0.key_eq(&*q)).map(|e| e.1)
-                    })
-                })
-            }),
-            Some(Box::new(|| {
-                run(queries, |q| fastmod_get(black_box(map), &*q))
-            })),
+            Some(Box::new(|| run(queries, hash))),
+            Some(Box::new(|| run_slots(queries, slots, read))),
+            Some(Box::new(|| run_slots(queries, slots, bound))),
         ];
-        // Every lookup contender must find what the others find.
-        let sums: Vec<u32> = passes[..4].iter().flatten().map(|pass| pass()).collect();
+        // Every lookup contender, and the bound, must find what the others
+        // find.
+        let sums: Vec<u32> = [0, 1, 2, 3, 4, 5, 6, 9]
+            .iter()
+            .filter_map(|&i| passes[i].as_ref().map(|pass| pass()))
+            .collect();
         assert!(
             sums.windows(2).all(|w| w[0] == w[1]),
             "{label} {kind}: {sums:?}"
@@ -193,10 +287,10 @@ fn table<K, Q>(
             })
             .collect();
         println!(
-            "| {label} | {kind} | {} | {:.2} | {:.2} |",
+            "| {label} | {kind} | {} | {:+.1} | {:.2} |",
             cells.join(" | "),
+            ns[0] - ns[9],
             ns[0] / ns[2],
-            ns[1] / ns[0],
         );
     }
 }
@@ -236,15 +330,21 @@ impl<K: PartialEq> PartialEq<K> for Scalar<K> {
     }
 }
 
-fn texts(
+fn texts<Z, M, H, R, B>(
     settings: &Settings,
     map: &'static Map<&'static str, u32>,
-    by_name: impl Fn(Text) -> Option<u32> + Copy,
-) {
+    named: ByName<Z, M, H, R, B>,
+) where
+    Z: Fn(Text) -> Option<u32> + Copy,
+    M: Fn(Text) -> Option<u32> + Copy,
+    H: Fn(Text) -> Option<u32> + Copy,
+    R: Fn(Text, u32, u32) -> Option<u32> + Copy,
+    B: Fn(Text, u32, u32) -> Option<u32> + Copy,
+{
     let (hits, misses) = text_queries(map);
     let wrap = |v: Vec<&'static str>| v.into_iter().map(Text).collect::<Vec<_>>();
     let label = format!("{} `&str`", map.len());
-    table(settings, &label, map, by_name, &wrap(hits), &wrap(misses));
+    table(settings, &label, map, named, &wrap(hits), &wrap(misses));
 }
 
 const UNCASED_NAMES: [&str; 5] = [
@@ -356,16 +456,32 @@ fn main() {
         contender: std::env::var("ZUK_BENCH_CONTENDER").ok(),
     };
     println!(
-        "| table | queries | {} | zuk/std | zuk_ref/zuk |",
+        "| table | queries | {} | zuk−bound | zuk/std |",
         NAMES.join(" | ")
     );
     println!("|---|---|{}---:|---:|", "---:|".repeat(NAMES.len()));
-    texts(&settings, &TEXT_16, |q| TEXT_16.get(&*q).copied());
-    texts(&settings, &TEXT_32, |q| TEXT_32.get(&*q).copied());
-    texts(&settings, &TEXT_64, |q| TEXT_64.get(&*q).copied());
-    texts(&settings, &TEXT_1000, |q| TEXT_1000.get(&*q).copied());
-    texts(&settings, &TEXT_20000, |q| TEXT_20000.get(&*q).copied());
-    texts(&settings, &TEXT_100000, |q| TEXT_100000.get(&*q).copied());
+    texts(
+        &settings,
+        &TEXT_16,
+        by_name!(TEXT_16: Text, |q: Text| match_text_16(q.0)),
+    );
+    texts(
+        &settings,
+        &TEXT_32,
+        by_name!(TEXT_32: Text, |q: Text| match_text_32(q.0)),
+    );
+    texts(
+        &settings,
+        &TEXT_64,
+        by_name!(TEXT_64: Text, |q: Text| match_text_64(q.0)),
+    );
+    texts(
+        &settings,
+        &TEXT_1000,
+        by_name!(TEXT_1000: Text, |q: Text| match_text_1000(q.0)),
+    );
+    texts(&settings, &TEXT_20000, by_name!(TEXT_20000: Text));
+    texts(&settings, &TEXT_100000, by_name!(TEXT_100000: Text));
     let mut rng = keys::Rng::new(0x51);
     let (hits, misses) = scalar_queries(&U64_1000, || rng.next_u64());
     let wrap = |v: Vec<u64>| v.into_iter().map(Scalar).collect::<Vec<_>>();
@@ -373,7 +489,7 @@ fn main() {
         &settings,
         "1000 `u64`",
         &U64_1000,
-        |q| U64_1000.get(&*q).copied(),
+        by_name!(U64_1000: Scalar<u64>, |q: Scalar<u64>| match_u64_1000(q.0)),
         &wrap(hits),
         &wrap(misses),
     );
@@ -383,31 +499,9 @@ fn main() {
         &settings,
         "1000 `char`",
         &CHAR_1000,
-        |q| CHAR_1000.get(&*q).copied(),
+        by_name!(CHAR_1000: Scalar<char>, |q: Scalar<char>| match_char_1000(q.0)),
         &wrap(hits),
         &wrap(misses),
     );
     uncased(&settings);
-}
-
-/// `x % d` by two multiplications (Lemire, Kaser and Kurz), `m` being
-/// `ceil(2^64 / d)`.
-#[inline(always)]
-fn fastmod(x: u32, m: u64, d: u32) -> usize {
-    ((u128::from(m.wrapping_mul(u64::from(x))) * u128::from(d)) >> 64) as usize
-}
-
-/// A lookup whose remainders use [`fastmod`], with the multipliers computed
-/// on every call, as they must be behind a reference: the method the
-/// runtime's plain `%` is measured against.
-#[inline(always)]
-fn fastmod_get<K: KeyBorrow<Q>, Q: ZukHash + ?Sized>(m: &Map<K, u32>, q: &Q) -> Option<u32> {
-    let n = m.entries.len() as u32;
-    let d = m.disps.len() as u32;
-    let mn = (u64::MAX / u64::from(n)).wrapping_add(1);
-    let md = (u64::MAX / u64::from(d)).wrapping_add(1);
-    let h = hash(q, m.key);
-    let (d1, d2) = m.disps[fastmod(h.g, md, d)];
-    let e = &m.entries[fastmod(displace(h.f1, h.f2, d1, d2), mn, n)];
-    e.0.key_eq(q).then_some(e.1)
 }
