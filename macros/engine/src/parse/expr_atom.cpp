@@ -254,6 +254,9 @@ bool Grammar::parse_closure(Restrictions r, std::uint32_t first, Expr& out) {
   if (c_.eat_spelled("->")) {
     if (!parse_type()) return false;
     // An explicit return type needs a block body.
+    if (c_.group(Delimiter::None) && c_.block()) {
+      return fail(std::string(messages::kBlockFragmentHere));
+    }
     if (!c_.group(Delimiter::Brace)) return fail_expected_tokens({"{"});
     if (!parse_block()) return false;
   } else {

@@ -21,6 +21,9 @@ bool Grammar::parse_block_like(Restrictions r, std::uint32_t first, Expr& out) {
   if (c_.keyword("gen")) return parse_coroutine_block(1, first, out);
   if (c_.keyword("unsafe")) {
     c_.bump();
+    if (c_.group(Delimiter::None) && c_.block()) {
+      return fail(std::string(messages::kBlockFragmentHere));
+    }
     if (!c_.group(Delimiter::Brace)) return fail_expected_tokens({"{"});
     if (!parse_block()) return false;
     out = Expr{add_other(first), Shape::BlockLike, false};
@@ -81,6 +84,9 @@ bool Grammar::parse_labeled(std::uint32_t first, Expr& out) {
   if (c_.keyword("while")) return parse_while(first, out);
   // After a label `for` is always a loop: `'a: for <T>::C in x {}`.
   if (c_.keyword("for")) return parse_for(first, out);
+  if (c_.group(Delimiter::None) && c_.block()) {
+    return fail(std::string(messages::kBlockFragmentHere));
+  }
   if (!c_.group(Delimiter::Brace)) return fail(std::string(messages::kLabelTarget));
   if (!parse_block()) return false;
   out = Expr{add_other(first), Shape::BlockLike, false};

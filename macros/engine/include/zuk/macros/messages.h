@@ -110,6 +110,9 @@ inline constexpr std::string_view kBoxSyntaxRemoved = "`box_syntax` has been rem
 // Control flow and statements.
 inline constexpr std::string_view kLabelKeyword = "labels cannot use keyword names";
 inline constexpr std::string_view kLabelWithoutColon = "labeled expression must be followed by `:`";
+// A `$b:block` where rustc's rule looks for `{` itself: after `unsafe`, a
+// closure's return type or a label.
+inline constexpr std::string_view kBlockFragmentHere = "cannot use a `block` macro fragment here";
 inline constexpr std::string_view kLabelTarget =
     "expected `while`, `for`, `loop` or `{` after a label";
 inline constexpr std::string_view kMatchArmComma = "expected `,` following `match` arm";
