@@ -59,7 +59,10 @@ struct SyntaxTree {
   // among them has lost its delimiters, besides the groups read as operands
   // (`ExprKind::Group`): a cast whose type ends in an invisible group before
   // `<` or `<<` (`⟪x⟫ as ⟪i64⟫ < 3`, where `i64 <` would open generic
-  // arguments). In the order the parser finds them.
+  // arguments); a pattern group holding an or-pattern where one alternative
+  // stands alone (`|⟪a | b⟫: T|`), or `mut` or a range after `&`
+  // (`&⟪mut x⟫`); a type group with a bare `+` where none may stand
+  // (`&⟪dyn A + B⟫`). In the order the parser finds them.
   std::vector<TokenRange> regroups;
 
   [[nodiscard]] const ExprNode& node(NodeId id) const { return nodes[id]; }
