@@ -410,7 +410,28 @@ fn expr_case(gen: &mut Gen<'_>, c: &mut Case, depth: usize) {
     c.matcher = "($a:expr, $b:expr)".to_owned();
     c.args = format!("{a}, {b}");
     let op = gen.rng.pick(&["+", "-", "*", "&", "|", "^"]);
-    let (position, value): (&str, String) = match gen.rng.below(24) {
+    let (position, value): (&str, String) = match gen.rng.below(29) {
+        24 => {
+            c.args = format!("{}, {}", gen.boolean(depth), gen.boolean(depth));
+            c.ty = "bool".to_owned();
+            let value = gen
+                .rng
+                .pick(&["$a && $b", "!$a || $b", "$a == $b", "$a & !$b"]);
+            ("boolean operand", value.to_owned())
+        }
+        25 => {
+            c.ty = "::std::ops::Range<i64>".to_owned();
+            ("range bound", "$a..$b * 2".to_owned())
+        }
+        26 => {
+            c.args = format!("P {{ v: {a} }}, [{a}, {b}]");
+            ("field and index base", "$a.v * 2 + $b[1]".to_owned())
+        }
+        27 => {
+            c.ty = "bool".to_owned();
+            ("comparison operand", "$a <= $b && $b > $a - 3".to_owned())
+        }
+        28 => ("operand of a prefix operator", "-$a * !$b".to_owned()),
         0 => ("binary operand", format!("$a {op} $b")),
         1 => ("binary operand", format!("$a {op} 3 {op} $b")),
         2 => ("shift operand", "$a << 1 >> 2".to_owned()),
@@ -595,15 +616,15 @@ fn source_of(all: &[Case], cases: &[usize], with_table: bool) -> (String, Vec<(u
             )
         };
         let table_value = if with_table {
-            "TABLE[\"v\"]"
+            "&TABLE[\"v\"]"
         } else {
-            "TABLE.1"
+            "&TABLE.1"
         };
         let call = c.call.unwrap_or("");
         write!(
             source,
             "macro_rules! case_{i} {{\n    {matcher} => {{{{\n        {table}\n        \
-             static WITHOUT: (&str, {ty}) = (\"v\", {value});\n        ({table_value}, WITHOUT.1)\n    }}}};\n}}\n\
+             static WITHOUT: (&str, {ty}) = (\"v\", {value});\n        ({table_value}, &WITHOUT.1)\n    }}}};\n}}\n\
              fn run_{i}() -> (String, String) {{\n    let (table, without) = case_{i}!({args});\n    \
              (shown(|| format!(\"{{:?}}\", table{call})), \
              shown(|| format!(\"{{:?}}\", without{call})))\n}}\n",
