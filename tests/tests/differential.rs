@@ -657,18 +657,28 @@ fn deps_dir() -> PathBuf {
     exe.parent().expect("tests live in a folder").to_path_buf()
 }
 
-/// The newest `libzuk-*.rlib` (cargo may keep older builds beside it).
-fn zuk_rlib(dir: &Path) -> PathBuf {
-    std::fs::read_dir(dir)
-        .expect("deps folder is readable")
-        .filter_map(Result::ok)
-        .filter(|e| {
-            let name = e.file_name().to_string_lossy().into_owned();
-            name.starts_with("libzuk-") && name.ends_with(".rlib")
-        })
-        .max_by_key(|e| e.metadata().and_then(|m| m.modified()).ok())
-        .map(|e| e.path())
-        .expect("cargo built zuk for this test")
+/// The `zuk` library to build against: the one cargo names for this
+/// package's build (its `compiler-artifact` message). Cargo keeps other
+/// `libzuk-<hash>.rlib` files beside it, from builds of other features or
+/// packages, some from older sources.
+fn zuk_library() -> &'static Path {
+    static LIBRARY: std::sync::OnceLock<PathBuf> = std::sync::OnceLock::new();
+    LIBRARY.get_or_init(|| {
+        let cargo = std::env::var_os("CARGO").unwrap_or_else(|| "cargo".into());
+        let output = Command::new(cargo)
+            .args(["build", "--quiet", "--message-format=json", "-p"])
+            .arg(env!("CARGO_PKG_NAME"))
+            .current_dir(env!("CARGO_MANIFEST_DIR"))
+            .output()
+            .expect("cargo runs");
+        let messages = String::from_utf8_lossy(&output.stdout);
+        let name = messages
+            .split('"')
+            .filter_map(|text| text.rsplit('/').next())
+            .find(|file| file.starts_with("libzuk-") && file.ends_with(".rlib"))
+            .unwrap_or_else(|| panic!("cargo named no libzuk-*.rlib:\n{messages}"));
+        deps_dir().join(name)
+    })
 }
 
 /// Compiles `source` as a binary in `dir`: rustc's stderr, as the error on
@@ -678,7 +688,7 @@ fn compile(source: &str, edition: &str, dir: &Path) -> Result<String, String> {
     let main = dir.join("main.rs");
     std::fs::write(&main, source).expect("scratch folder is writable");
     let mut zuk = std::ffi::OsString::from("zuk=");
-    zuk.push(zuk_rlib(&deps));
+    zuk.push(zuk_library());
     let output = Command::new(std::env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
         .args([
             "--edition",
