@@ -49,15 +49,12 @@ macro_rules! map_type {
         );
 
         impl<K: 'static, V: 'static> $map<K, V> {
-            #[doc = concat!("The position, in the written order, of the key ", $matches, ", or `None`.")]
-            ///
-            #[doc = concat!("```\n", $example, "\nassert_eq!(T.get_index_of(\"b\"), Some(1));\nassert_eq!(T.get_index_of(\"c\"), None);\n```")]
-            #[inline(always)]
-            pub fn get_index_of<Q>(&self, key: &Q) -> Option<usize>
-            where
-                $($bound)*
-            {
-                self.get_full(key).map(|(position, _, _)| position)
+            $crate::facade::query_methods! {
+                [$($bound)*]
+                #[doc = concat!("The position, in the written order, of the key ", $matches, ", or `None`.")]
+                ///
+                #[doc = concat!("```\n", $example, "\nassert_eq!(T.get_index_of(\"b\"), Some(1));\nassert_eq!(T.get_index_of(\"c\"), None);\n```")]
+                fn get_index_of -> Option<usize> = |this, key| this.get_full(key).map(|(position, _, _)| position);
             }
 
             /// The entry at `position` in the written order, or `None` past
@@ -137,51 +134,30 @@ macro_rules! map_type {
                 self.entries.is_empty()
             }
 
-            #[doc = concat!("The value stored for the key ", $matches, ", or `None`.")]
-            ///
-            #[doc = concat!("```\n", $example, "\nassert_eq!(T.get(\"b\"), Some(&2));\nassert_eq!(T.get(\"c\"), None);\n```")]
-            #[inline(always)]
-            pub fn get<Q>(&self, key: &Q) -> Option<&'static V>
-            where
-                $($bound)*
-            {
-                self.get_full(key).map(|(_, _, value)| value)
-            }
+            $crate::facade::query_methods! {
+                [$($bound)*]
+                #[doc = concat!("The value stored for the key ", $matches, ", or `None`.")]
+                ///
+                #[doc = concat!("```\n", $example, "\nassert_eq!(T.get(\"b\"), Some(&2));\nassert_eq!(T.get(\"c\"), None);\n```")]
+                fn get -> Option<&'static V> = |this, key| this.get_full(key).map(|(_, _, value)| value);
 
-            #[doc = concat!("The stored key ", $matches, ", as written, or `None`.")]
-            ///
-            /// The stored key lives as long as the program, whatever the
-            /// lifetime of the query.
-            ///
-            #[doc = concat!("```\n", $example, "\nlet query = String::from(\"a\");\nlet stored: &'static &'static str = T.get_key(query.as_str()).unwrap();\nassert_eq!(*stored, \"a\");\n```")]
-            #[inline(always)]
-            pub fn get_key<Q>(&self, key: &Q) -> Option<&'static K>
-            where
-                $($bound)*
-            {
-                self.get_full(key).map(|(_, key, _)| key)
-            }
+                #[doc = concat!("The stored key ", $matches, ", as written, or `None`.")]
+                ///
+                /// The stored key lives as long as the program, whatever the
+                /// lifetime of the query.
+                ///
+                #[doc = concat!("```\n", $example, "\nlet query = String::from(\"a\");\nlet stored: &'static &'static str = T.get_key(query.as_str()).unwrap();\nassert_eq!(*stored, \"a\");\n```")]
+                fn get_key -> Option<&'static K> = |this, key| this.get_full(key).map(|(_, key, _)| key);
 
-            #[doc = concat!("The stored key, as written, and the value for the key ", $matches, ", or `None`.")]
-            ///
-            #[doc = concat!("```\n", $example, "\nassert_eq!(T.get_key_value(\"b\"), Some((&\"b\", &2)));\nassert_eq!(T.get_key_value(\"c\"), None);\n```")]
-            #[inline(always)]
-            pub fn get_key_value<Q>(&self, key: &Q) -> Option<(&'static K, &'static V)>
-            where
-                $($bound)*
-            {
-                self.get_full(key).map(|(_, key, value)| (key, value))
-            }
+                #[doc = concat!("The stored key, as written, and the value for the key ", $matches, ", or `None`.")]
+                ///
+                #[doc = concat!("```\n", $example, "\nassert_eq!(T.get_key_value(\"b\"), Some((&\"b\", &2)));\nassert_eq!(T.get_key_value(\"c\"), None);\n```")]
+                fn get_key_value -> Option<(&'static K, &'static V)> = |this, key| this.get_full(key).map(|(_, key, value)| (key, value));
 
-            #[doc = concat!("Whether the map has a key ", $matches, ".")]
-            ///
-            #[doc = concat!("```\n", $example, "\nassert!(T.contains_key(\"a\"));\nassert!(!T.contains_key(\"c\"));\n```")]
-            #[inline(always)]
-            pub fn contains_key<Q>(&self, key: &Q) -> bool
-            where
-                $($bound)*
-            {
-                self.get_full(key).is_some()
+                #[doc = concat!("Whether the map has a key ", $matches, ".")]
+                ///
+                #[doc = concat!("```\n", $example, "\nassert!(T.contains_key(\"a\"));\nassert!(!T.contains_key(\"c\"));\n```")]
+                fn contains_key -> bool = |this, key| this.get_full(key).is_some();
             }
 
             #[doc = concat!("An iterator over the entries, ", $order, ".")]
@@ -313,15 +289,12 @@ macro_rules! set_type {
         );
 
         impl<T: 'static> $set<T> {
-            #[doc = concat!("The position, in the written order, of the key ", $matches, ", or `None`.")]
-            ///
-            #[doc = concat!("```\n", $example, "\nassert_eq!(T.get_index_of(\"b\"), Some(1));\nassert_eq!(T.get_index_of(\"c\"), None);\n```")]
-            #[inline(always)]
-            pub fn get_index_of<Q>(&self, key: &Q) -> Option<usize>
-            where
-                $($bound)*
-            {
-                self.map.get_index_of(key)
+            $crate::facade::query_methods! {
+                [$($bound)*]
+                #[doc = concat!("The position, in the written order, of the key ", $matches, ", or `None`.")]
+                ///
+                #[doc = concat!("```\n", $example, "\nassert_eq!(T.get_index_of(\"b\"), Some(1));\nassert_eq!(T.get_index_of(\"c\"), None);\n```")]
+                fn get_index_of -> Option<usize> = |this, key| this.map.get_index_of(key);
             }
 
             /// The key at `position` in the written order, or `None` past the
@@ -386,26 +359,17 @@ macro_rules! set_type {
                 self.map.is_empty()
             }
 
-            #[doc = concat!("Whether the set holds a key ", $matches, ".")]
-            ///
-            #[doc = concat!("```\n", $example, "\nassert!(T.contains(\"a\"));\nassert!(!T.contains(\"c\"));\n```")]
-            #[inline(always)]
-            pub fn contains<Q>(&self, key: &Q) -> bool
-            where
-                $($bound)*
-            {
-                self.map.contains_key(key)
-            }
+            $crate::facade::query_methods! {
+                [$($bound)*]
+                #[doc = concat!("Whether the set holds a key ", $matches, ".")]
+                ///
+                #[doc = concat!("```\n", $example, "\nassert!(T.contains(\"a\"));\nassert!(!T.contains(\"c\"));\n```")]
+                fn contains -> bool = |this, key| this.map.contains_key(key);
 
-            #[doc = concat!("The stored key ", $matches, ", as written, or `None`.")]
-            ///
-            #[doc = concat!("```\n", $example, "\nlet input = String::from(\"b\");\nlet stored: &'static str = T.get(input.as_str()).copied().unwrap();\nassert_eq!(stored, \"b\");\n```")]
-            #[inline(always)]
-            pub fn get<Q>(&self, key: &Q) -> Option<&'static T>
-            where
-                $($bound)*
-            {
-                self.map.get_key(key)
+                #[doc = concat!("The stored key ", $matches, ", as written, or `None`.")]
+                ///
+                #[doc = concat!("```\n", $example, "\nlet input = String::from(\"b\");\nlet stored: &'static str = T.get(input.as_str()).copied().unwrap();\nassert_eq!(stored, \"b\");\n```")]
+                fn get -> Option<&'static T> = |this, key| this.map.get_key(key);
             }
 
             #[doc = concat!("An iterator over the keys as written, ", $order, ".")]
@@ -443,4 +407,33 @@ macro_rules! set_type {
     };
 }
 
-pub(crate) use {map_type, set_type};
+/// Methods that look a query up: `fn name -> Ret = |this, key| answer;`
+/// after each one's docs, with `this` the table and `key` the query, under
+/// the query bounds in brackets.
+macro_rules! query_methods {
+    (
+        $bounds:tt
+        $($(#[$attr:meta])* fn $name:ident -> $ret:ty = |$this:ident, $key:ident| $answer:expr;)*
+    ) => {$(
+        $crate::facade::query_methods!(
+            @one $bounds $(#[$attr])* fn $name -> $ret = |$this, $key| $answer;
+        );
+    )*};
+
+    (
+        @one [$($bound:tt)*]
+        $(#[$attr:meta])* fn $name:ident -> $ret:ty = |$this:ident, $key:ident| $answer:expr;
+    ) => {
+        $(#[$attr])*
+        #[inline(always)]
+        pub fn $name<Q>(&self, $key: &Q) -> $ret
+        where
+            $($bound)*
+        {
+            let $this = self;
+            $answer
+        }
+    };
+}
+
+pub(crate) use {map_type, query_methods, set_type};
