@@ -63,7 +63,7 @@ crate::facade::map_type!(
     /// ASCII case and keep the order in which they were written, built at
     /// compile time by [`zuk_uncased_ordered_map!`](crate::zuk_uncased_ordered_map).
     ///
-    /// Lookups take the queries of [`UncasedMap`](crate::UncasedMap); iteration
+    /// Lookups take the queries of [`UncasedMap`]; iteration
     /// and positions follow the source, as in an
     /// [`OrderedMap`](crate::OrderedMap).
     ///
