@@ -264,27 +264,33 @@ std::vector<Invocation> find_invocations(const TokenStream& file) {
       group_start = file.tokens[i].delimiter == Delimiter::Brace;
       continue;
     }
-    if (auto cfg = never_cfg(file, i)) {
-      const bool inner = trees.punct(i + 1, '!');
-      // An inner attribute removes its whole module or block, when it
-      // stands where inner attributes may: first in it.
-      if (!inner || group_start) {
-        const std::uint32_t end = inner ? limit - 1 : attributed_end(file, cfg->second, limit);
-        removed.emplace_back(std::move(cfg->first), end);
+    // Attributes start with `#`: every other token goes straight on, which
+    // in a big table is nearly all of them.
+    if (trees.punct(i, '#')) {
+      if (auto cfg = never_cfg(file, i)) {
+        const bool inner = trees.punct(i + 1, '!');
+        // An inner attribute removes its whole module or block, when it
+        // stands where inner attributes may: first in it.
+        if (!inner || group_start) {
+          const std::uint32_t end = inner ? limit - 1 : attributed_end(file, cfg->second, limit);
+          removed.emplace_back(std::move(cfg->first), end);
+        }
+        i = cfg->second;
+        continue;
       }
-      i = cfg->second;
-      continue;
-    }
-    if (group_start && trees.punct(i, '#') && trees.punct(i + 1, '!') && trees.open(i + 2)) {
-      i = trees.close_of(i + 2);  // another inner attribute: still first
-      continue;
+      if (group_start && trees.punct(i + 1, '!') && trees.open(i + 2)) {
+        i = trees.close_of(i + 2);  // another inner attribute: still first
+        continue;
+      }
     }
     group_start = false;
+    // Definitions and invocations both start with a name.
+    if (!trees.ident(i)) continue;
     if (auto definition = trees.definition_at(i)) {
       definitions.push_back(*std::move(definition));
       continue;
     }
-    if (!trees.ident(i) || !trees.punct(i + 1, '!') || !trees.open(i + 2)) continue;
+    if (!trees.punct(i + 1, '!') || !trees.open(i + 2)) continue;
     const std::uint32_t path_begin = trees.path_begin(i);
     std::string path = trees.path_text(path_begin, i + 1);
     const std::optional<MacroKind> kind = macro_from_name(file.text_of(i));
