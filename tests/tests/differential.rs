@@ -15,8 +15,11 @@
 
 use std::collections::BTreeMap;
 use std::fmt::Write as _;
-use std::path::{Path, PathBuf};
+use std::path::Path;
 use std::process::Command;
+
+#[path = "support/rustc.rs"]
+mod rustc_support;
 
 /// The seed and size of the test command's run.
 const SEED: u64 = 0x5eed_0018;
@@ -650,62 +653,11 @@ fn source_of(all: &[Case], cases: &[usize], with_table: bool) -> (String, Vec<(u
     (source, lines)
 }
 
-/// The folder of this test's dependencies, where cargo put `zuk` and the
-/// macro plug-in.
-fn deps_dir() -> PathBuf {
-    let exe = std::env::current_exe().expect("the test knows its path");
-    exe.parent().expect("tests live in a folder").to_path_buf()
-}
-
-/// The `zuk` library to build against: the one cargo names for this
-/// package's build (its `compiler-artifact` message). Cargo keeps other
-/// `libzuk-<hash>.rlib` files beside it, from builds of other features or
-/// packages, some from older sources.
-fn zuk_library() -> &'static Path {
-    static LIBRARY: std::sync::OnceLock<PathBuf> = std::sync::OnceLock::new();
-    LIBRARY.get_or_init(|| {
-        let cargo = std::env::var_os("CARGO").unwrap_or_else(|| "cargo".into());
-        let output = Command::new(cargo)
-            .args(["build", "--quiet", "--message-format=json", "-p"])
-            .arg(env!("CARGO_PKG_NAME"))
-            .current_dir(env!("CARGO_MANIFEST_DIR"))
-            .output()
-            .expect("cargo runs");
-        let messages = String::from_utf8_lossy(&output.stdout);
-        let name = messages
-            .split('"')
-            .filter_map(|text| text.rsplit('/').next())
-            .find(|file| file.starts_with("libzuk-") && file.ends_with(".rlib"))
-            .unwrap_or_else(|| panic!("cargo named no libzuk-*.rlib:\n{messages}"));
-        deps_dir().join(name)
-    })
-}
-
 /// Compiles `source` as a binary in `dir`: rustc's stderr, as the error on
 /// failure.
 fn compile(source: &str, edition: &str, dir: &Path) -> Result<String, String> {
-    let deps = deps_dir();
-    let main = dir.join("main.rs");
-    std::fs::write(&main, source).expect("scratch folder is writable");
-    let mut zuk = std::ffi::OsString::from("zuk=");
-    zuk.push(zuk_library());
-    let output = Command::new(std::env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
-        .args([
-            "--edition",
-            edition,
-            "--crate-type",
-            "bin",
-            "-C",
-            "debuginfo=0",
-        ])
-        .args(["--error-format", "short"])
-        .arg("--extern")
-        .arg(zuk)
-        .arg("-L")
-        .arg(format!("dependency={}", deps.display()))
-        .arg("-o")
-        .arg(dir.join("main"))
-        .arg(&main)
+    let output = rustc_support::rustc(source, edition, dir, rustc_support::zuk_library())
+        .args(["-C", "debuginfo=0", "--error-format", "short"])
         .output()
         .expect("rustc runs");
     let stderr = String::from_utf8_lossy(&output.stderr).into_owned();

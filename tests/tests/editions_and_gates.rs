@@ -6,6 +6,9 @@
 use std::path::{Path, PathBuf};
 use std::process::Command;
 
+#[path = "support/rustc.rs"]
+mod rustc_support;
+
 use zuk::{zuk_map, Map};
 
 #[derive(Clone, Copy)]
@@ -197,13 +200,6 @@ fn main() {
 
 const PROGRAMS: [&Program; 3] = [&CONSTANTS, &RUNTIME, &GEN_BLOCKS];
 
-/// The folder of this test's dependencies, where cargo put `zuk` and the
-/// macro plug-in.
-fn deps_dir() -> PathBuf {
-    let exe = std::env::current_exe().expect("the test knows its path");
-    exe.parent().expect("tests live in a folder").to_path_buf()
-}
-
 /// Compiles `source` with the real rustc against `zuk` at `library`, its
 /// diagnostics as JSON when `json`.
 fn rustc(
@@ -213,58 +209,16 @@ fn rustc(
     library: &Path,
     json: bool,
 ) -> std::process::Output {
-    let deps = deps_dir();
-    let main = dir.join("main.rs");
-    std::fs::write(&main, source).expect("scratch folder is writable");
-    let mut zuk = std::ffi::OsString::from("zuk=");
-    zuk.push(library);
-    Command::new(std::env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
+    rustc_support::rustc(source, edition, dir, library)
         .env("RUSTC_BOOTSTRAP", "1")
-        .args(["--edition", edition, "--crate-type", "bin"])
         .args(json.then_some("--error-format=json"))
-        .arg("--extern")
-        .arg(zuk)
-        .arg("-L")
-        .arg(format!("dependency={}", deps.display()))
-        .arg("-o")
-        .arg(dir.join("main"))
-        .arg(&main)
         .output()
         .expect("rustc runs")
 }
 
-/// The `zuk` library to build against, by its name: the one cargo names for
-/// this workspace's build of this test's package (its `compiler-artifact`
-/// message), up to date. Cargo keeps other `libzuk-<hash>.rlib` files beside
-/// it, from builds of other features or packages, some from older sources.
-fn zuk_library() -> &'static Path {
-    static LIBRARY: std::sync::OnceLock<PathBuf> = std::sync::OnceLock::new();
-    LIBRARY.get_or_init(|| {
-        let cargo = std::env::var_os("CARGO").unwrap_or_else(|| "cargo".into());
-        let output = Command::new(cargo)
-            .args(["build", "--quiet", "--message-format=json", "-p"])
-            .arg(env!("CARGO_PKG_NAME"))
-            .current_dir(env!("CARGO_MANIFEST_DIR"))
-            .output()
-            .expect("cargo runs");
-        let messages = String::from_utf8_lossy(&output.stdout);
-        let name = messages
-            .split('"')
-            .filter_map(|text| text.rsplit('/').next())
-            .find(|file| file.starts_with("libzuk-") && file.ends_with(".rlib"))
-            .unwrap_or_else(|| {
-                panic!(
-                    "cargo named no libzuk-*.rlib:\n{messages}{}",
-                    String::from_utf8_lossy(&output.stderr)
-                )
-            });
-        deps_dir().join(name)
-    })
-}
-
 /// Compiles `source` with the real rustc against this build's `zuk`.
 fn compile(source: &str, edition: &str, dir: &Path, json: bool) -> std::process::Output {
-    rustc(source, edition, dir, zuk_library(), json)
+    rustc(source, edition, dir, rustc_support::zuk_library(), json)
 }
 
 fn scratch(name: &str) -> PathBuf {
