@@ -1,15 +1,16 @@
 // The input records of the four macros over arbitrary text: lexing, then the
 // map and the set grammar, then the table search on small results. Every
-// outcome is an error value, a record, or a `zuk::Stop` (a key too large for
-// its type, keys no table can separate); anything else is a bug.
+// outcome is a value: an error, a record, a key too large for its type, a
+// table, or keys no table can separate; anything else (a `zuk::Stop`, an
+// internal fault, among them) is a bug.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <variant>
 
 #include "zuk/generator/generator.h"
 #include "zuk/macros/input.h"
 #include "zuk/macros/lexer.h"
-#include "zuk/shared/stop.h"
 
 namespace {
 
@@ -17,37 +18,39 @@ namespace {
 constexpr std::size_t kMaxSearchedEntries = 64;
 
 template <class Record>
-void check_record(const zuk::Lexed& lexed, const zuk::Result<Record>& record) {
+void check_record(const zuk::Lexed& lexed, const zuk::Read<Record>& read) {
   const zuk::TokenStream& stream = lexed.stream;
-  if (!record) {
-    // Every error names spans of the input (or the call site) and says why.
-    const zuk::Error& error = record.error();
-    const std::size_t spans = lexed.source_map.size();
-    if (error.message.empty() || error.start >= spans || error.end >= spans) __builtin_trap();
+  if (const auto* stopped = std::get_if<zuk::IntegerKeyFailure>(&read)) {
+    // The stop names one of the input's literals.
+    if (stopped->literal >= stream.size() || stopped->reason.empty()) __builtin_trap();
     return;
   }
-  const auto& entries = record->entries;
+  if (const auto* error = std::get_if<zuk::Error>(&read)) {
+    // Every error names spans of the input (or the call site) and says why.
+    const std::size_t spans = lexed.source_map.size();
+    if (error->message.empty() || error->start >= spans || error->end >= spans) __builtin_trap();
+    return;
+  }
+  const auto& entries = std::get<Record>(read).entries;
   for (const zuk::Entry& entry : entries) {
     if (entry.key.expr.first > entry.key.expr.last || entry.key.expr.last >= stream.size()) {
       __builtin_trap();
     }
   }
   if (entries.size() > kMaxSearchedEntries) return;
-  try {
-    const zuk::HashState state = zuk::generate_hash(std::span<const zuk::Entry>(entries));
-    if (state.map.size() != entries.size()) __builtin_trap();
-  } catch (const zuk::Stop&) {
-    // Keys with equal hash input ("a" and b"a") cannot be separated.
+  const zuk::Generated generated = zuk::generate_hash(std::span<const zuk::Entry>(entries));
+  if (const auto* state = std::get_if<zuk::HashState>(&generated)) {
+    if (state->map.size() != entries.size()) __builtin_trap();
+  } else if (std::get<zuk::Unsolvable>(generated).same_input.empty()) {
+    // Keys with equal hash input ("a" and b"a") cannot be separated, and
+    // the search names them.
+    __builtin_trap();
   }
 }
 
 template <class Parse>
 void run(const zuk::Lexed& lexed, Parse parse) {
-  try {
-    check_record(lexed, parse(lexed.stream));
-  } catch (const zuk::Stop&) {
-    // A key literal too large for its type ends the invocation.
-  }
+  check_record(lexed, parse(lexed.stream));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "report.h"
 #include "zuk/macros/lexer.h"
 #include "zuk/macros/pipeline.h"
+#include "zuk/shared/stop.h"
 
 namespace zuk::tool {
 
@@ -276,9 +277,17 @@ int expand_and_report(MacroKind kind, const TokenStream& input, const Source& so
       });
   Discard discard;
   const bool discarded = destination.kind == Destination::Nowhere;
-  const Expansion expansion =
-      explain_expand(kind, input, discarded ? static_cast<OutputSink&>(discard) : *printer);
-  if (std::holds_alternative<Output>(expansion)) {
+  Expansion expansion = Expanded{};
+  try {
+    expansion = run(kind, input, discarded ? static_cast<OutputSink&>(discard) : *printer);
+  } catch (const Stop& fault) {
+    // An internal fault ends this invocation alone, reported as the macro
+    // would stop with it.
+    print_diagnostic(block(print.err_block()), Diagnostic{fault.message(), {}, {}}, map,
+                     source.name);
+    return kStopped;
+  }
+  if (std::holds_alternative<Expanded>(expansion)) {
     if (!discarded) printer->finish();
     return kExpanded;
   }

@@ -135,10 +135,7 @@ Diagnostic describe_stop(const Stopped& stopped, const TokenStream& input, const
   if (const auto* failure = std::get_if<IntegerKeyFailure>(&stopped.cause)) {
     return integer_key(stopped, *failure, input, map);
   }
-  if (const auto* same = std::get_if<SameHashInput>(&stopped.cause)) {
-    return same_hash_input(stopped, *same, input, map);
-  }
-  return {stopped.message, {}, {}};
+  return same_hash_input(stopped, std::get<SameHashInput>(stopped.cause), input, map);
 }
 
 }  // namespace zuk::tool

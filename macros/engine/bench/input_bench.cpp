@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <variant>
 
 #include "../tests/support/colliding_keys.h"
 #include "zuk/macros/duplicates.h"
@@ -30,9 +31,13 @@ void BM_ParseMap(benchmark::State& state) {
   const zuk::Lexed lexed = zuk::lex(map_source(state.range(0), state.range(1) != 0));
   if (lexed.error) state.SkipWithError("lex error");
   for (auto _ : state) {
-    zuk::Result<zuk::Map> map = zuk::parse_map(lexed.stream);
-    if (!map) state.SkipWithError(map.error().message.c_str());
-    benchmark::DoNotOptimize(map->entries.data());
+    zuk::Read<zuk::Map> map = zuk::parse_map(lexed.stream);
+    auto* read = std::get_if<zuk::Map>(&map);
+    if (read == nullptr) {
+      state.SkipWithError("the input does not read");
+      break;
+    }
+    benchmark::DoNotOptimize(read->entries.data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -44,13 +49,14 @@ BENCHMARK(BM_ParseMap)
 // The duplicate check alone, over the entries of an already parsed map.
 void BM_CheckDuplicates(benchmark::State& state) {
   const zuk::Lexed lexed = zuk::lex(map_source(state.range(0), true));
-  zuk::Result<zuk::Map> map = zuk::parse_map(lexed.stream);
-  if (!map) {
+  zuk::Read<zuk::Map> map = zuk::parse_map(lexed.stream);
+  const auto* read = std::get_if<zuk::Map>(&map);
+  if (read == nullptr) {
     state.SkipWithError("parse error");
     return;
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(zuk::check_duplicates(lexed.stream, map->entries).ok());
+    benchmark::DoNotOptimize(zuk::check_duplicates(lexed.stream, read->entries).ok());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -69,13 +75,14 @@ void BM_CheckDuplicatesU64(benchmark::State& state) {
     for (std::size_t i = 0; i < count; ++i) source += std::to_string(i) + "u64, ";
   }
   const zuk::Lexed lexed = zuk::lex(source);
-  zuk::Result<zuk::Set> set = zuk::parse_set(lexed.stream);
-  if (!set) {
+  zuk::Read<zuk::Set> set = zuk::parse_set(lexed.stream);
+  const auto* read = std::get_if<zuk::Set>(&set);
+  if (read == nullptr) {
     state.SkipWithError("parse error");
     return;
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(zuk::check_duplicates(lexed.stream, set->entries).ok());
+    benchmark::DoNotOptimize(zuk::check_duplicates(lexed.stream, read->entries).ok());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

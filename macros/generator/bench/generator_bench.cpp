@@ -7,6 +7,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "zuk/generator/generator.h"
@@ -43,7 +44,8 @@ template <class Entry>
 void run(benchmark::State& state, const std::vector<Entry>& keys) {
   std::uint64_t key = 0;
   for (auto _ : state) {
-    const zuk::HashState table = zuk::generate_hash(std::span<const Entry>(keys));
+    const zuk::HashState table =
+        std::get<zuk::HashState>(zuk::generate_hash(std::span<const Entry>(keys)));
     key = table.key;
     benchmark::DoNotOptimize(table.map.data());
   }

@@ -6,6 +6,7 @@
 
 #include "search.h"
 #include "zuk/generator/seed_stream.h"
+#include "zuk/shared/stop.h"
 
 namespace zuk {
 
@@ -19,7 +20,7 @@ namespace {
 
 namespace internal {
 
-HashState search(std::size_t n, FunctionRef<Hashes(std::size_t, std::uint64_t)> hash_of,
+Generated search(std::size_t n, FunctionRef<Hashes(std::size_t, std::uint64_t)> hash_of,
                  FunctionRef<PositionGroups(const PositionGroups&)> same_input_among) {
   Generator generator(n);
   CandidateStream stream;
@@ -37,7 +38,7 @@ HashState search(std::size_t n, FunctionRef<Hashes(std::size_t, std::uint64_t)> 
     if (!inputs_checked) {
       inputs_checked = true;
       PositionGroups same = same_input_among(generator.equal_hash_groups());
-      if (!same.empty()) throw Unsolvable(std::move(same));
+      if (!same.empty()) return Unsolvable{std::move(same)};
     }
   }
 }

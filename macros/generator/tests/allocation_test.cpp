@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 #include <span>
+#include <variant>
 #include <vector>
 
 #include "reference.h"
@@ -73,7 +74,7 @@ void expect_no_allocation_after_first_attempt(std::size_t n, std::size_t bent, B
     return bent_hash(entry, hash_key);
   };
   const std::span<const std::uint64_t> span(entries);
-  const HashState state = generate_hash_with_hash_fn(span, counting_hash);
+  const HashState state = std::get<HashState>(generate_hash_with_hash_fn(span, counting_hash));
   expect_valid_table(span, bent_hash, state);
   ASSERT_GE(at_attempt.size(), 3U);
   for (std::size_t i = 2; i < at_attempt.size(); ++i) {

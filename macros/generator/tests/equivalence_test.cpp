@@ -6,6 +6,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "reference.h"
@@ -25,7 +26,7 @@ void expect_same_as_reference(const std::vector<Entry>& entries, HashFn hash_fn,
                               const std::string& what) {
   SCOPED_TRACE(what + ", " + std::to_string(entries.size()) + " keys");
   const std::span<const Entry> span(entries);
-  const HashState fast = generate_hash_with_hash_fn(span, hash_fn);
+  const HashState fast = std::get<HashState>(generate_hash_with_hash_fn(span, hash_fn));
   const auto reference = testing::reference_generate_hash(span, hash_fn);
   ASSERT_TRUE(reference.has_value());
   ASSERT_EQ(fast, *reference);
@@ -140,10 +141,11 @@ TEST(Equivalence, PortableScanFindsTheSameTables) {
     SCOPED_TRACE(n);
     const auto texts = testing::numbered_keys(n);
     EXPECT_EQ(generate_portably(texts, kKeyHash),
-              generate_hash(std::span<const std::string>(texts)));
+              std::get<HashState>(generate_hash(std::span<const std::string>(texts))));
     const auto integers = testing::random_integer_keys(n, n + 3);
     EXPECT_EQ(generate_portably(integers, near_wrap),
-              generate_hash_with_hash_fn(std::span<const std::uint64_t>(integers), near_wrap));
+              std::get<HashState>(
+                  generate_hash_with_hash_fn(std::span<const std::uint64_t>(integers), near_wrap)));
   }
 }
 

@@ -28,26 +28,17 @@ void zuk_hash(const AnyKey& key, Sink& sink) {
 
 namespace {
 
-std::string stop_message(const std::vector<AnyKey>& keys) {
-  try {
-    static_cast<void>(generate_hash(std::span<const AnyKey>(keys)));
-  } catch (const Stop& stop) {
-    return stop.message();
-  }
-  return "(solved)";
+bool solved(const std::vector<AnyKey>& keys) {
+  return std::holds_alternative<HashState>(generate_hash(std::span<const AnyKey>(keys)));
 }
 
-// The entries the stop names as sharing an input, or nothing when the list
+// The entries the search names as sharing an input, or nothing when the list
 // is solved.
 using Groups = std::vector<std::vector<std::uint32_t>>;
 template <class Generate>
 Groups same_input_named_by(Generate&& generate) {
-  try {
-    static_cast<void>(generate());
-  } catch (const Unsolvable& stop) {
-    EXPECT_EQ(stop.message(), kFailedToSolve);
-    return stop.same_input();
-  }
+  const Generated generated = generate();
+  if (const auto* unsolvable = std::get_if<Unsolvable>(&generated)) return unsolvable->same_input;
   return {};
 }
 
@@ -109,7 +100,7 @@ TEST(FailureExit, AlikeButDifferentInputsAreSolved) {
   const std::vector<AnyKey> keys = {{std::string("a")}, {std::vector<std::uint8_t>{'a', 0}},
                                     {std::uint8_t{1}},  {std::uint16_t{1}},
                                     {bytes_of("ab")},   {std::string("ba")}};
-  EXPECT_EQ(stop_message(keys), "(solved)");
+  EXPECT_TRUE(solved(keys));
 }
 
 TEST(FailureExit, EqualHashesOfDifferentInputsAreSolved) {
@@ -135,7 +126,7 @@ TEST(FailureExit, EqualHashesOfDifferentInputsAreSolved) {
   for (const auto& hash_fn :
        {std::function<Hashes(const std::uint64_t&, std::uint64_t)>(pairs_alike),
         std::function<Hashes(const std::uint64_t&, std::uint64_t)>(all_alike)}) {
-    const HashState state = generate_hash_with_hash_fn(span, hash_fn);
+    const HashState state = std::get<HashState>(generate_hash_with_hash_fn(span, hash_fn));
     EXPECT_GE(candidate_number(state.key), 4U);
     EXPECT_EQ(reference_generate_hash(span, hash_fn), state);
   }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "reference.h"
@@ -16,7 +17,7 @@ constexpr std::uint64_t kSecondCandidate = 0xd6a93334aeb97f8d;
 
 template <class Entry>
 HashState generate(const std::vector<Entry>& entries) {
-  return generate_hash(std::span<const Entry>(entries));
+  return std::get<HashState>(generate_hash(std::span<const Entry>(entries)));
 }
 
 TEST(GenerateHash, KnownTables) {
@@ -54,8 +55,8 @@ TEST(GenerateHash, SameKeysInAnotherOrderGiveAnotherSlotMap) {
 // Tables over hand-made hashes that ignore the hash key, each showing one rule
 // of the search.
 HashState generate_fixed(const std::vector<Hashes>& hashes) {
-  return generate_hash_with_hash_fn(std::span<const Hashes>(hashes),
-                                    [](const Hashes& h, std::uint64_t) { return h; });
+  return std::get<HashState>(generate_hash_with_hash_fn(
+      std::span<const Hashes>(hashes), [](const Hashes& h, std::uint64_t) { return h; }));
 }
 
 TEST(GenerateHash, SearchRules) {

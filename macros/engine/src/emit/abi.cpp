@@ -5,8 +5,11 @@
 #include <span>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include "emit/abi_convert.h"
+#include "zuk/macros/emit.h"
+#include "zuk/macros/output.h"
 #include "zuk/macros/pipeline.h"
 #include "zuk/shared/stop.h"
 
@@ -65,7 +68,21 @@ ZukOutput tokens_output(const zuk::Output& expansion, const zuk::TokenStream& in
   return owned(ZUK_STATUS_TOKENS, zuk::internal::output_to_abi(expansion, input));
 }
 
-// Nothing may unwind into the host: every exception becomes a stop.
+// What the macro hands rustc: the expression, the compile-error form of the
+// input's first error, or the stop's message as the call's failure.
+ZukOutput expand(zuk::MacroKind kind, const zuk::TokenStream& input) {
+  zuk::Output out;
+  zuk::OutputWriter writer(out);
+  const zuk::Expansion expansion = zuk::run(kind, input, writer);
+  if (const auto* stopped = std::get_if<zuk::Stopped>(&expansion)) {
+    return stop_output(stopped->message, {});
+  }
+  if (const auto* error = std::get_if<zuk::Error>(&expansion)) out = zuk::compile_error(*error);
+  return tokens_output(out, input);
+}
+
+// Nothing may unwind into the host: every exception, an internal fault,
+// becomes a stop.
 template <class Run>
 ZukOutput without_exceptions(Run run) noexcept {
   try {
@@ -90,7 +107,7 @@ extern "C" ZukOutput zuk_expand(uint32_t macro_kind, const ZukInputToken* tokens
       zuk::stop("internal error: unknown macro kind " + std::to_string(macro_kind));
     }
     const zuk::TokenStream input = read_input(tokens, token_count, text, text_len);
-    return tokens_output(zuk::expand(static_cast<zuk::MacroKind>(macro_kind), input), input);
+    return expand(static_cast<zuk::MacroKind>(macro_kind), input);
   });
 }
 

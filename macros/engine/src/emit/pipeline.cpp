@@ -13,7 +13,6 @@
 #include "zuk/macros/keys.h"
 #include "zuk/macros/records.h"
 #include "zuk/macros/width_check.h"
-#include "zuk/shared/stop.h"
 
 namespace zuk {
 
@@ -49,14 +48,28 @@ struct Record {
   std::vector<TokenRange> regroups;
 };
 
+// The keys of `entries` at the positions of `same_input`, as `Stopped`
+// names them.
+SameHashInput same_hash_input(const std::vector<Entry>& entries, const Unsolvable& unsolvable) {
+  SameHashInput same;
+  for (const auto& positions : unsolvable.same_input) {
+    auto& keys = same.groups.emplace_back();
+    for (const std::uint32_t position : positions) keys.push_back(entries[position].key.expr);
+  }
+  return same;
+}
+
 // Generator and emitter see the same list in the same order: the slot map's
 // positions index it. Once the table is found, emission needs only the
 // entries' tokens, so the entry list is let go before the expression takes
-// memory of its own; a search that stops keeps it, for the caller to say
-// which keys made it stop. The values' regroups are written as parentheses
-// on the way to `sink`.
-void emit(const Macro& macro, Record& record, const TokenStream& input, OutputSink& sink) {
-  const HashState state = generate_hash(std::span<const Entry>(record.entries));
+// memory of its own; a search that fails keeps it, to say which keys made it
+// fail. The values' regroups are written as parentheses on the way to `sink`.
+Expansion emit(const Macro& macro, Record& record, const TokenStream& input, OutputSink& sink) {
+  Generated generated = generate_hash(std::span<const Entry>(record.entries));
+  if (const auto* unsolvable = std::get_if<Unsolvable>(&generated)) {
+    return Stopped{std::string(kFailedToSolve), same_hash_input(record.entries, *unsolvable)};
+  }
+  const HashState state = std::get<HashState>(std::move(generated));
   const std::vector<EntryTokens> tokens = entry_tokens(record.entries);
   const std::vector<WidthCheck> checks = width_checks(record.entries);
   std::vector<Entry>().swap(record.entries);
@@ -68,29 +81,23 @@ void emit(const Macro& macro, Record& record, const TokenStream& input, OutputSi
     write_table(regrouper, macro.form, tokens, state, macro.match);
   }
   if (!checks.empty()) sink.close();
+  return Expanded{};
 }
 
-Output emit(const Macro& macro, Record& record, const TokenStream& input) {
-  Output out;
-  OutputWriter writer(out);
-  emit(macro, record, input, writer);
-  return out;
-}
-
-// The macro's input record, or its first error.
-Result<Record> parse_record(const Macro& macro, const TokenStream& input) {
+// The macro's input record, its first error, or where reading it stopped.
+Read<Record> parse_record(const Macro& macro, const TokenStream& input) {
   if (macro.form == TableForm::Map || macro.form == TableForm::OrderedMap) {
-    Result<Map> map = parse_map(input, macro.match);
-    if (!map) {
-      return std::move(map).error();
+    Read<Map> map = parse_map(input, macro.match);
+    if (auto* read = std::get_if<Map>(&map)) {
+      return Record{std::move(read->entries), std::move(read->regroups)};
     }
-    return Record{std::move(map->entries), std::move(map->regroups)};
+    if (auto* error = std::get_if<Error>(&map)) return std::move(*error);
+    return std::get<IntegerKeyFailure>(map);
   }
-  Result<Set> set = parse_set(input, macro.match);
-  if (!set) {
-    return std::move(set).error();
-  }
-  return Record{std::move(set->entries), {}};
+  Read<Set> set = parse_set(input, macro.match);
+  if (auto* read = std::get_if<Set>(&set)) return Record{std::move(read->entries), {}};
+  if (auto* error = std::get_if<Error>(&set)) return std::move(*error);
+  return std::get<IntegerKeyFailure>(set);
 }
 
 }  // namespace
@@ -108,58 +115,13 @@ std::optional<MacroKind> macro_from_name(std::string_view name) {
   return std::nullopt;
 }
 
-Result<Output> try_expand(MacroKind kind, const TokenStream& input) {
+Expansion run(MacroKind kind, const TokenStream& input, OutputSink& sink) {
   const Macro& macro = macro_of(kind);
-  Result<Record> record = parse_record(macro, input);
-  if (!record) {
-    return std::move(record).error();
-  }
-  return emit(macro, *record, input);
-}
-
-Expansion explain_expand(MacroKind kind, const TokenStream& input, OutputSink& sink) {
-  const Macro& macro = macro_of(kind);
-  try {
-    Result<Record> record = parse_record(macro, input);
-    if (!record) {
-      return std::move(record).error();
-    }
-    try {
-      emit(macro, *record, input, sink);
-      return Output{};
-    } catch (const Unsolvable& stopped) {
-      SameHashInput same;
-      for (const auto& positions : stopped.same_input()) {
-        auto& keys = same.groups.emplace_back();
-        for (const std::uint32_t position : positions)
-          keys.push_back(record->entries[position].key.expr);
-      }
-      return Stopped{stopped.message(), std::move(same)};
-    }
-  } catch (const IntegerKeyStop& stopped) {
-    return Stopped{stopped.message(),
-                   IntegerKeyFailure{stopped.literal(), stopped.type(), stopped.reason()}};
-  } catch (const Stop& stopped) {
-    return Stopped{stopped.message(), std::monostate{}};
-  }
-}
-
-Expansion explain_expand(MacroKind kind, const TokenStream& input) {
-  Output out;
-  OutputWriter writer(out);
-  Expansion expansion = explain_expand(kind, input, writer);
-  if (std::holds_alternative<Output>(expansion)) {
-    return out;
-  }
-  return expansion;
-}
-
-Output expand(MacroKind kind, const TokenStream& input) {
-  Result<Output> expansion = try_expand(kind, input);
-  if (!expansion) {
-    return compile_error(expansion.error());
-  }
-  return std::move(expansion).value();
+  Read<Record> record = parse_record(macro, input);
+  if (auto* read = std::get_if<Record>(&record)) return emit(macro, *read, input, sink);
+  if (auto* error = std::get_if<Error>(&record)) return std::move(*error);
+  const auto& failure = std::get<IntegerKeyFailure>(record);
+  return Stopped{unwrap_failure(failure.reason), failure};
 }
 
 }  // namespace zuk

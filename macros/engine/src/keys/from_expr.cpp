@@ -5,7 +5,6 @@
 #include "zuk/macros/keys.h"
 #include "zuk/macros/literal.h"
 #include "zuk/macros/messages.h"
-#include "zuk/shared/stop.h"
 
 namespace zuk {
 
@@ -48,22 +47,25 @@ const IntegerSuffix* find_suffix(std::string_view suffix) {
 // `suffix`'s width, failing exactly as Rust's `str::parse` of that unsigned
 // type does on its base-10 digits (left to right, so a sign is an invalid
 // digit before any overflow). A literal too long to have been converted has
-// more bits than any type. Failure stops the invocation.
-Uint128 parse_unsigned(const LiteralValue& written, const IntegerSuffix& suffix,
-                       std::uint32_t literal) {
-  const auto fail = [&](std::string_view reason) {
-    throw IntegerKeyStop(literal, suffix.text, reason);
+// more bits than any type. Failure stops the invocation: `stopped` says why,
+// and nothing comes back.
+std::optional<Uint128> parse_unsigned(const LiteralValue& written, const IntegerSuffix& suffix,
+                                      std::uint32_t literal,
+                                      std::optional<IntegerKeyFailure>& stopped) {
+  const auto fail = [&](std::string_view reason) -> std::optional<Uint128> {
+    stopped = IntegerKeyFailure{literal, suffix.text, reason};
+    return std::nullopt;
   };
-  if (written.too_long_to_convert) fail(messages::kNumberTooLarge);
+  if (written.too_long_to_convert) return fail(messages::kNumberTooLarge);
   const std::string_view digits = written.value;
-  if (digits.empty()) fail(messages::kEmptyDigits);
+  if (digits.empty()) return fail(messages::kEmptyDigits);
   const unsigned bits = suffix.bits;
   const Uint128 max = bits == 128 ? ~Uint128{0} : (Uint128{1} << bits) - 1;
   Uint128 value = 0;
   for (const char ch : digits) {
-    if (ch < '0' || ch > '9') fail(messages::kInvalidDigit);
+    if (ch < '0' || ch > '9') return fail(messages::kInvalidDigit);
     const auto digit = static_cast<unsigned>(ch - '0');
-    if (value > (max - digit) / 10) fail(messages::kNumberTooLarge);
+    if (value > (max - digit) / 10) return fail(messages::kNumberTooLarge);
     value = value * 10 + digit;
   }
   return value;
@@ -80,7 +82,8 @@ bool is_bool_ident(const TokenStream& stream, const Token& token) {
   return text == "true" || text == "false";
 }
 
-std::optional<ParsedKey> literal_value(const TokenStream& stream, const ExprNode& node) {
+std::optional<ParsedKey> literal_value(const TokenStream& stream, const ExprNode& node,
+                                       std::optional<IntegerKeyFailure>& stopped) {
   const Token& token = stream.tokens[node.literal];
   if (is_bool_ident(stream, token)) {
     return ParsedKey::make<KeyKind::Bool>(stream.text_of(token) == "true");
@@ -102,7 +105,9 @@ std::optional<ParsedKey> literal_value(const TokenStream& stream, const ExprNode
     case LiteralKind::Integer: {
       const IntegerSuffix* suffix = find_suffix(literal.suffix);
       if (suffix == nullptr) return std::nullopt;
-      return ParsedKey::from_bits(suffix->kind, parse_unsigned(literal, *suffix, node.literal));
+      const std::optional<Uint128> bits = parse_unsigned(literal, *suffix, node.literal, stopped);
+      if (!bits) return std::nullopt;
+      return ParsedKey::from_bits(suffix->kind, *bits);
     }
     default:
       return std::nullopt;
@@ -113,7 +118,8 @@ std::optional<ParsedKey> literal_value(const TokenStream& stream, const ExprNode
 // `u8`. Evaluation stops at the first element that is not, so `[x, 300]` is
 // simply not a key while `[300, x]` stops at 300.
 std::optional<ParsedKey> array_value(const TokenStream& stream, const SyntaxTree& tree,
-                                     const ExprNode& node) {
+                                     const ExprNode& node,
+                                     std::optional<IntegerKeyFailure>& stopped) {
   std::string bytes;
   bytes.reserve(node.children_size);
   for (const NodeId child : tree.children_of(node)) {
@@ -126,7 +132,10 @@ std::optional<ParsedKey> array_value(const TokenStream& stream, const SyntaxTree
         (!literal.suffix.empty() && literal.suffix != "u8")) {
       return std::nullopt;
     }
-    bytes.push_back(static_cast<char>(parse_unsigned(literal, kByteElement, element.literal)));
+    const std::optional<Uint128> byte =
+        parse_unsigned(literal, kByteElement, element.literal, stopped);
+    if (!byte) return std::nullopt;
+    bytes.push_back(static_cast<char>(*byte));
   }
   return ParsedKey::make<KeyKind::Bytes>(std::move(bytes));
 }
@@ -160,7 +169,8 @@ std::string unwrap_failure(std::string_view reason) {
   return message;
 }
 
-std::optional<ParsedKey> from_expr(const TokenStream& stream, const SyntaxTree& tree, NodeId expr) {
+std::optional<ParsedKey> from_expr(const TokenStream& stream, const SyntaxTree& tree, NodeId expr,
+                                   std::optional<IntegerKeyFailure>& stopped) {
   // Invisible groups are transparent and unary minus applies to what they
   // wrap, so walk down through both first and evaluate the operand at the
   // bottom. A loop rather than recursion: a generated `- - - ... 5i8` of any
@@ -184,10 +194,10 @@ std::optional<ParsedKey> from_expr(const TokenStream& stream, const SyntaxTree& 
   std::optional<ParsedKey> value;
   switch (operand.kind) {
     case ExprKind::Literal:
-      value = literal_value(stream, operand);
+      value = literal_value(stream, operand, stopped);
       break;
     case ExprKind::Array:
-      value = array_value(stream, tree, operand);
+      value = array_value(stream, tree, operand, stopped);
       break;
     case ExprKind::Unary:
       if (operand.op == UnaryOp::Deref) value = deref_value(stream, tree, operand);

@@ -160,13 +160,19 @@ Status check_finished(const Parser& parser, const TokenStream& stream,
 
 }  // namespace
 
-Result<Key> parse_key(Parser& parser, const TokenStream& stream, SyntaxTree& tree, KeyMatch match) {
+Result<Key> parse_key(Parser& parser, const TokenStream& stream, SyntaxTree& tree,
+                      std::optional<IntegerKeyFailure>& stopped, KeyMatch match) {
   Result<NodeId> expr = parser.parse_expr(tree);
   if (!expr) return std::move(expr).error();
   const TokenRange range = tree.node(*expr).tokens;
   // Evaluated now, before the parser looks at anything after the key: a
   // rejected key is reported even when a syntax error follows it.
-  std::optional<ParsedKey> parsed = from_expr(stream, tree, *expr);
+  std::optional<ParsedKey> parsed = from_expr(stream, tree, *expr, stopped);
+  if (stopped) {
+    tree.clear();
+    const SpanId at = stream.tokens[stopped->literal].span;
+    return Error{unwrap_failure(stopped->reason), at, at};
+  }
   std::optional<Error> suffixed = parsed ? std::nullopt : suffix_error(stream, tree, *expr);
   tree.clear();
   if (suffixed) return *std::move(suffixed);
@@ -182,8 +188,9 @@ Result<Key> parse_key(Parser& parser, const TokenStream& stream, SyntaxTree& tre
 }
 
 Result<Entry> parse_entry(Parser& parser, const TokenStream& stream, SyntaxTree& tree,
-                          KeyMatch match, std::vector<TokenRange>* regroups) {
-  Result<Key> key = parse_key(parser, stream, tree, match);
+                          std::optional<IntegerKeyFailure>& stopped, KeyMatch match,
+                          std::vector<TokenRange>* regroups) {
+  Result<Key> key = parse_key(parser, stream, tree, stopped, match);
   if (!key) return std::move(key).error();
   if (!eat_fat_arrow(parser)) {
     const ErrorSpans at = parser.error_spans_of_next();
@@ -199,59 +206,66 @@ Result<Entry> parse_entry(Parser& parser, const TokenStream& stream, SyntaxTree&
 
 namespace {
 
-// Reads the whole input with `read(parser)` the edition-2021 way and, if that
-// fails, each way of the editions that may read it differently: the input is
-// taken if any edition's parser takes it. All failing, the reading that got
-// furthest reports.
-template <class T, class Read>
-Result<T> read_either_edition(const TokenStream& input, Read read) {
+// Reads the whole input with `read(parser, stopped)` the edition-2021 way
+// and, if that fails, each way of the editions that may read it differently:
+// the input is taken if any edition's parser takes it. All failing, the
+// reading that got furthest reports. A reading that meets an integer key
+// literal its type cannot hold ends the whole read at once.
+template <class T, class ReadWith>
+Read<T> read_either_edition(const TokenStream& input, ReadWith read) {
+  std::optional<IntegerKeyFailure> stopped;
   Parser parser(input, Edition::Rust2021);
-  Result<T> result = read(parser);
-  if (result) return result;
+  Result<T> result = read(parser, stopped);
+  if (stopped) return *stopped;
+  if (result) return std::move(result).value();
   std::uint32_t reach = parser.position();
   for (const Edition edition : other_editions(input)) {
     Parser other_parser(input, edition);
-    Result<T> other = read(other_parser);
-    if (other) return other;
+    Result<T> other = read(other_parser, stopped);
+    if (stopped) return *stopped;
+    if (other) return std::move(other).value();
     if (other_parser.position() > reach) {
       reach = other_parser.position();
       result = std::move(other);
     }
   }
-  return result;
+  return std::move(result).error();
 }
 
 }  // namespace
 
-Result<Map> parse_map(const TokenStream& input, KeyMatch match) {
-  return read_either_edition<Map>(input, [&](Parser& parser) -> Result<Map> {
-    SyntaxTree tree;
-    std::vector<TokenRange> regroups;
-    Result<std::vector<Entry>> entries = parse_list<Entry>(parser, input, [&](Parser& cursor) {
-      return parse_entry(cursor, input, tree, match, &regroups);
-    });
-    if (!entries) return std::move(entries).error();
-    if (Status finished = check_finished(parser, input, *entries); !finished) {
-      return std::move(finished).error();
-    }
-    return Map{std::move(entries).value(), std::move(regroups)};
-  });
+Read<Map> parse_map(const TokenStream& input, KeyMatch match) {
+  return read_either_edition<Map>(
+      input, [&](Parser& parser, std::optional<IntegerKeyFailure>& stopped) -> Result<Map> {
+        SyntaxTree tree;
+        std::vector<TokenRange> regroups;
+        Result<std::vector<Entry>> entries = parse_list<Entry>(parser, input, [&](Parser& cursor) {
+          return parse_entry(cursor, input, tree, stopped, match, &regroups);
+        });
+        if (!entries) return std::move(entries).error();
+        if (Status finished = check_finished(parser, input, *entries); !finished) {
+          return std::move(finished).error();
+        }
+        return Map{std::move(entries).value(), std::move(regroups)};
+      });
 }
 
-Result<Set> parse_set(const TokenStream& input, KeyMatch match) {
-  return read_either_edition<Set>(input, [&](Parser& parser) -> Result<Set> {
-    SyntaxTree tree;
-    Result<std::vector<Key>> keys = parse_list<Key>(
-        parser, input, [&](Parser& cursor) { return parse_key(cursor, input, tree, match); });
-    if (!keys) return std::move(keys).error();
-    std::vector<Entry> entries;
-    entries.reserve(keys->size());
-    for (Key& key : *keys) entries.push_back(Entry{std::move(key), UnitExpr{}});
-    if (Status finished = check_finished(parser, input, entries); !finished) {
-      return std::move(finished).error();
-    }
-    return Set{std::move(entries)};
-  });
+Read<Set> parse_set(const TokenStream& input, KeyMatch match) {
+  return read_either_edition<Set>(
+      input, [&](Parser& parser, std::optional<IntegerKeyFailure>& stopped) -> Result<Set> {
+        SyntaxTree tree;
+        Result<std::vector<Key>> keys = parse_list<Key>(parser, input, [&](Parser& cursor) {
+          return parse_key(cursor, input, tree, stopped, match);
+        });
+        if (!keys) return std::move(keys).error();
+        std::vector<Entry> entries;
+        entries.reserve(keys->size());
+        for (Key& key : *keys) entries.push_back(Entry{std::move(key), UnitExpr{}});
+        if (Status finished = check_finished(parser, input, entries); !finished) {
+          return std::move(finished).error();
+        }
+        return Set{std::move(entries)};
+      });
 }
 
 }  // namespace zuk

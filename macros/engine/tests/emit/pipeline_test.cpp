@@ -5,17 +5,19 @@
 
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "emit/output_dump.h"
+#include "keys/key_support.h"
+#include "zuk/macros/emit.h"
 #include "zuk/macros/input.h"
 #include "zuk/macros/keys.h"
 #include "zuk/macros/lexer.h"
 #include "zuk/macros/messages.h"
 #include "zuk/shared/hash.h"
-#include "zuk/shared/stop.h"
 
 namespace zuk {
 namespace {
@@ -31,6 +33,31 @@ TokenStream lex_ok(std::string_view source) {
   Lexed lexed = lex(source, LexOptions{.invisible_group_markers = true});
   EXPECT_FALSE(lexed.error) << lexed.error->message;
   return std::move(lexed.stream);
+}
+
+// What the macro hands back: the expression, or the compile-error form of
+// the first error. A stop fails the test.
+Output expand(MacroKind kind, const TokenStream& input) {
+  Output out;
+  OutputWriter writer(out);
+  const Expansion expansion = run(kind, input, writer);
+  if (const auto* error = std::get_if<Error>(&expansion)) return compile_error(*error);
+  if (const auto* stopped = std::get_if<Stopped>(&expansion)) ADD_FAILURE() << stopped->message;
+  return out;
+}
+
+// The first error of `input`, or nothing when it expands. A stop fails the
+// test.
+std::optional<Error> error_of(MacroKind kind, const TokenStream& input) {
+  Output out;
+  OutputWriter writer(out);
+  const Expansion expansion = run(kind, input, writer);
+  EXPECT_FALSE(std::holds_alternative<Stopped>(expansion));
+  if (const auto* error = std::get_if<Error>(&expansion)) {
+    EXPECT_TRUE(out.tokens.empty()) << "an error wrote tokens";
+    return *error;
+  }
+  return std::nullopt;
 }
 
 std::string expand_text(MacroKind kind, std::string_view source) {
@@ -166,36 +193,15 @@ TEST(Pipeline, AnErrorIsTheCompileErrorFormAlone) {
     const TokenStream input = lex_ok(c.source);
     const Output out = expand(c.kind, input);
     EXPECT_EQ(dump(out, input), "core :: compile_error ! { " + quote_string(c.message) + " }");
-    const Result<Output> direct = try_expand(c.kind, input);
-    ASSERT_FALSE(direct);
-    EXPECT_EQ(direct.error().message, c.message);
+    const std::optional<Error> error = error_of(c.kind, input);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message, c.message);
   }
 }
 
-TEST(Pipeline, StopsPropagate) {
-  const struct {
-    MacroKind kind;
-    const char* source;
-    std::string message;
-  } cases[] = {
-      {MacroKind::Set, R"("a", b"a")", "failed to solve ZUK"},
-      {MacroKind::OrderedMap, "1u8 => (), true => ()", "failed to solve ZUK"},
-      {MacroKind::Map, R"("a" => 1, 256u8 => 2)", unwrap_failure(messages::kNumberTooLarge)},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.source);
-    const TokenStream input = lex_ok(c.source);
-    try {
-      (void)expand(c.kind, input);
-      ADD_FAILURE() << "no stop";
-    } catch (const Stop& stopped) {
-      EXPECT_EQ(stopped.message(), c.message);
-    }
-  }
-}
-
-// A tool gets the stop as a value, with the input that caused it.
-TEST(Pipeline, ExplainExpandNamesTheCause) {
+// A stop is a value, with the input that caused it, and leaves the sink
+// untouched.
+TEST(Pipeline, StopsNameTheCause) {
   const struct {
     MacroKind kind;
     const char* source;
@@ -229,7 +235,10 @@ TEST(Pipeline, ExplainExpandNamesTheCause) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
     const TokenStream input = lex_ok(c.source);
-    const Expansion expansion = explain_expand(c.kind, input);
+    Output out;
+    OutputWriter writer(out);
+    const Expansion expansion = run(c.kind, input, writer);
+    EXPECT_TRUE(out.tokens.empty()) << "a stop wrote tokens";
     const auto* stopped = std::get_if<Stopped>(&expansion);
     ASSERT_NE(stopped, nullptr);
     EXPECT_EQ(stopped->message, c.message);
@@ -240,28 +249,12 @@ TEST(Pipeline, ExplainExpandNamesTheCause) {
         for (const TokenRange range : group) texts.push_back(dump_input(input, range));
       }
       EXPECT_EQ(keys, c.same_input);
-    } else if (const auto* failure = std::get_if<IntegerKeyFailure>(&stopped->cause)) {
-      EXPECT_EQ(input.text_of(failure->literal), c.literal);
-      EXPECT_EQ(failure->type, c.type);
-      EXPECT_EQ(failure->reason, messages::kNumberTooLarge);
+      EXPECT_TRUE(c.literal.empty());
     } else {
-      ADD_FAILURE() << "no cause";
-    }
-  }
-}
-
-TEST(Pipeline, ExplainExpandGivesWhatTryExpandGives) {
-  for (const char* source : {R"("a" => 1, "b" => 2)", R"("a" => 1, "a" => 2)"}) {
-    SCOPED_TRACE(source);
-    const TokenStream input = lex_ok(source);
-    const Result<Output> direct = try_expand(MacroKind::Map, input);
-    const Expansion explained = explain_expand(MacroKind::Map, input);
-    if (direct) {
-      ASSERT_TRUE(std::holds_alternative<Output>(explained));
-      EXPECT_EQ(dump(std::get<Output>(explained), input), dump(*direct, input));
-    } else {
-      ASSERT_TRUE(std::holds_alternative<Error>(explained));
-      EXPECT_EQ(std::get<Error>(explained), direct.error());
+      const auto& failure = std::get<IntegerKeyFailure>(stopped->cause);
+      EXPECT_EQ(input.text_of(failure.literal), c.literal);
+      EXPECT_EQ(failure.type, c.type);
+      EXPECT_EQ(failure.reason, messages::kNumberTooLarge);
     }
   }
 }
@@ -359,7 +352,7 @@ TEST(Pipeline, EmittedTablesLeadEveryKeyToItsEntry) {
     const std::string source = mixed_keys(extra);
     SCOPED_TRACE("string keys: " + std::to_string(extra));
     const TokenStream input = lex_ok(source);
-    const Result<Map> parsed = parse_map(input);
+    const Result<Map> parsed = test::without_stop(parse_map(input));
     ASSERT_TRUE(parsed) << parsed.error().message;
     const std::vector<Entry>& entries = parsed->entries;
     const std::size_t n = entries.size();
@@ -512,12 +505,12 @@ TEST(Pipeline, UncasedErrorsAreCompileErrors) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
     const TokenStream input = lex_ok(c.source);
-    const Result<Output> direct = try_expand(c.kind, input);
-    ASSERT_FALSE(direct);
-    EXPECT_EQ(direct.error().message, c.message);
+    const std::optional<Error> error = error_of(c.kind, input);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message, c.message);
   }
   // The same keys are fine where case counts.
-  EXPECT_TRUE(try_expand(MacroKind::Map, lex_ok(R"("a" => 1, "A" => 2)")));
+  EXPECT_FALSE(error_of(MacroKind::Map, lex_ok(R"("a" => 1, "A" => 2)")));
 }
 
 TEST(Pipeline, UncasedNamesReadBack) {

@@ -7,9 +7,12 @@
 
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "emit/output_dump.h"
+#include "keys/key_support.h"
+#include "zuk/macros/emit.h"
 #include "zuk/macros/input.h"
 #include "zuk/macros/lexer.h"
 #include "zuk/macros/pipeline.h"
@@ -26,10 +29,19 @@ TokenStream lex_ok(std::string_view source) {
   return std::move(lexed.stream);
 }
 
+// The expression `kind` expands `input` to; an error or a stop fails the
+// test.
+Output expand(MacroKind kind, const TokenStream& input) {
+  Output out;
+  OutputWriter writer(out);
+  EXPECT_TRUE(std::holds_alternative<Expanded>(run(kind, input, writer)));
+  return out;
+}
+
 // "64 key, 32 key" for the checks of a set's keys.
 std::string checks_of(std::string_view keys) {
   const TokenStream input = lex_ok(keys);
-  Result<Set> set = parse_set(input);
+  Result<Set> set = test::without_stop(parse_set(input));
   EXPECT_TRUE(set.ok()) << set.error().message;
   if (!set) return "<error>";
   std::string out;

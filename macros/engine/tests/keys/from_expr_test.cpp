@@ -10,7 +10,6 @@
 #include "zuk/macros/keys.h"
 #include "zuk/macros/messages.h"
 #include "zuk/macros/parser.h"
-#include "zuk/shared/stop.h"
 
 namespace zuk {
 namespace {
@@ -37,8 +36,10 @@ ParsedKey bytes(std::vector<std::uint8_t> value) {
 constexpr Uint128 kU128Max = ~Uint128{0};
 constexpr Int128 kI128Min = static_cast<Int128>(Uint128{1} << 127U);
 
-// The value of the single expression that `stream` holds.
-std::optional<ParsedKey> evaluate(const TokenStream& stream) {
+// The value of the single expression that `stream` holds, and where its
+// evaluation stopped, if it did.
+std::optional<ParsedKey> evaluate(const TokenStream& stream,
+                                  std::optional<IntegerKeyFailure>& stopped) {
   Parser parser(stream);
   SyntaxTree tree;
   Result<NodeId> expr = parser.parse_expr(tree);
@@ -47,7 +48,15 @@ std::optional<ParsedKey> evaluate(const TokenStream& stream) {
     return std::nullopt;
   }
   EXPECT_TRUE(parser.at_end()) << "the expression does not cover the whole input";
-  return from_expr(stream, tree, *expr);
+  return from_expr(stream, tree, *expr, stopped);
+}
+
+// The same for an expression that must not stop.
+std::optional<ParsedKey> evaluate(const TokenStream& stream) {
+  std::optional<IntegerKeyFailure> stopped;
+  std::optional<ParsedKey> value = evaluate(stream, stopped);
+  EXPECT_FALSE(stopped) << "the evaluation stopped at token " << stopped->literal;
+  return value;
 }
 
 std::optional<ParsedKey> evaluate(std::string_view source) {
@@ -148,18 +157,17 @@ TEST(FromExpr, OtherFormsHaveNoValue) {
   }
 }
 
-// Expects `run` to stop as a key literal whose digits do not parse does,
-// with `message`, and gives back the stop.
-std::optional<IntegerKeyStop> expect_stop(const std::function<void()>& run,
-                                          std::string_view message) {
-  try {
-    run();
+// Expects the expression of `stream` to stop as a key literal whose digits
+// do not parse does, with `message` and no value, and gives back the stop.
+std::optional<IntegerKeyFailure> expect_stop(const TokenStream& stream, std::string_view message) {
+  std::optional<IntegerKeyFailure> stopped;
+  EXPECT_EQ(evaluate(stream, stopped), std::nullopt);
+  if (!stopped) {
     ADD_FAILURE() << "expected the invocation to stop";
-  } catch (const IntegerKeyStop& stopped) {
-    EXPECT_EQ(stopped.message(), message);
-    return stopped;
+  } else {
+    EXPECT_EQ(unwrap_failure(stopped->reason), message);
   }
-  return std::nullopt;
+  return stopped;
 }
 
 TEST(FromExpr, DigitsTooLargeForTheTypeStopAtTheLiteral) {
@@ -197,11 +205,11 @@ TEST(FromExpr, DigitsTooLargeForTheTypeStopAtTheLiteral) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source.substr(0, 40));
     const Lexed lexed = lex_input(c.source);
-    const auto stopped = expect_stop([&] { (void)evaluate(lexed.stream); }, kTooLarge);
+    const auto stopped = expect_stop(lexed.stream, kTooLarge);
     ASSERT_TRUE(stopped);
-    EXPECT_EQ(lexed.stream.text_of(stopped->literal()), c.literal);
-    EXPECT_EQ(stopped->type(), c.type);
-    EXPECT_EQ(stopped->reason(), messages::kNumberTooLarge);
+    EXPECT_EQ(lexed.stream.text_of(stopped->literal), c.literal);
+    EXPECT_EQ(stopped->type, c.type);
+    EXPECT_EQ(stopped->reason, messages::kNumberTooLarge);
   }
 }
 
@@ -237,7 +245,7 @@ TEST(FromExpr, LiteralTokenWithItsOwnSign) {
     TokenStream stream;
     c.tokens(stream);
     if (c.stops) {
-      expect_stop([&] { (void)evaluate(stream); }, kInvalidDigit);
+      (void)expect_stop(stream, kInvalidDigit);
     } else {
       EXPECT_EQ(evaluate(stream), std::nullopt);
     }
@@ -265,9 +273,11 @@ TEST(FromExpr, DeepChainsOfMinusAndGroups) {
   }
   // 200001 wrappers, every third a group: 133334 minus signs, an even count.
   const auto root = static_cast<NodeId>(tree.nodes.size() - 1);
-  EXPECT_EQ(from_expr(stream, tree, root), std::optional(key<KeyKind::I8>(5)));
+  std::optional<IntegerKeyFailure> stopped;
+  EXPECT_EQ(from_expr(stream, tree, root, stopped), std::optional(key<KeyKind::I8>(5)));
   tree.nodes[root].kind = ExprKind::Group;  // one minus sign fewer
-  EXPECT_EQ(from_expr(stream, tree, root), std::optional(key<KeyKind::I8>(-5)));
+  EXPECT_EQ(from_expr(stream, tree, root, stopped), std::optional(key<KeyKind::I8>(-5)));
+  EXPECT_FALSE(stopped);
 }
 
 }  // namespace

@@ -2,14 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "key_support.h"
 #include "zuk/generator/generator.h"
 #include "zuk/macros/input.h"
-#include "zuk/shared/stop.h"
 
 namespace zuk {
 namespace {
@@ -19,11 +20,11 @@ using test::lex_input;
 TEST(Generate, ParsedEntriesGetATableTheirLookupsAgreeWith) {
   const Lexed lexed =
       lex_input(R"("a" => 1, b"b" => 2, 'c' => 3, -4i8 => 4, 5u128 => 5, [6, 7] => 6, true => 7,)");
-  Result<Map> map = parse_map(lexed.stream);
+  Result<Map> map = test::without_stop(parse_map(lexed.stream));
   ASSERT_TRUE(map.ok()) << map.error().message;
   const std::vector<Entry>& entries = map->entries;
 
-  const HashState state = generate_hash(std::span<const Entry>(entries));
+  const HashState state = std::get<HashState>(generate_hash(std::span<const Entry>(entries)));
   std::vector<std::size_t> slots = state.map;
   std::sort(slots.begin(), slots.end());
   std::vector<std::size_t> positions(entries.size());
@@ -44,14 +45,12 @@ TEST(Generate, SameHashInputOfDifferentKindsCannotBeSolved) {
   for (const std::string_view source : {R"("a", b"a")", "1u8, true", "'a', 97u32", "[], \"\""}) {
     SCOPED_TRACE(source);
     const Lexed lexed = lex_input(source);
-    Result<Set> set = parse_set(lexed.stream);
+    Result<Set> set = test::without_stop(parse_set(lexed.stream));
     ASSERT_TRUE(set.ok()) << set.error().message;
-    try {
-      (void)generate_hash(std::span<const Entry>(set->entries));
-      ADD_FAILURE() << "expected the search to stop";
-    } catch (const Stop& stopped) {
-      EXPECT_EQ(stopped.message(), "failed to solve ZUK");
-    }
+    const Generated generated = generate_hash(std::span<const Entry>(set->entries));
+    const auto* unsolvable = std::get_if<Unsolvable>(&generated);
+    ASSERT_NE(unsolvable, nullptr);
+    EXPECT_EQ(unsolvable->same_input, (std::vector<std::vector<std::uint32_t>>{{0, 1}}));
   }
 }
 

@@ -6,13 +6,13 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "key_support.h"
 #include "support/colliding_keys.h"
 #include "zuk/macros/messages.h"
 #include "zuk/macros/parsed_key.h"
-#include "zuk/shared/stop.h"
 
 namespace zuk {
 namespace {
@@ -25,10 +25,10 @@ enum class Grammar { Map, Set };
 std::optional<Error> first_error(Grammar grammar, const TokenStream& stream,
                                  KeyMatch match = KeyMatch::Exact) {
   if (grammar == Grammar::Map) {
-    Result<Map> map = parse_map(stream, match);
+    Result<Map> map = test::without_stop(parse_map(stream, match));
     return map ? std::nullopt : std::optional(map.error());
   }
-  Result<Set> set = parse_set(stream, match);
+  Result<Set> set = test::without_stop(parse_set(stream, match));
   return set ? std::nullopt : std::optional(set.error());
 }
 
@@ -72,7 +72,7 @@ TEST(Input, MapEntriesInSourceOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     const Lexed lexed = lex_input(c.source);
-    Result<Map> map = parse_map(lexed.stream);
+    Result<Map> map = test::without_stop(parse_map(lexed.stream));
     ASSERT_TRUE(map.ok()) << map.error().message;
     EXPECT_EQ(written(lexed, map->entries), c.expected);
   }
@@ -80,7 +80,7 @@ TEST(Input, MapEntriesInSourceOrder) {
 
 TEST(Input, SetKeysGetTheUnitValue) {
   const Lexed lexed = lex_input(R"("a", b"a", 'a', 1u8, 1u16, 1i8, true, 1i64, 1isize,)");
-  Result<Set> set = parse_set(lexed.stream);
+  Result<Set> set = test::without_stop(parse_set(lexed.stream));
   ASSERT_TRUE(set.ok()) << set.error().message;
   const std::vector<WrittenEntry> expected = {
       {R"("a")", "()"}, {R"(b"a")", "()"}, {"'a'", "()"},  {"1u8", "()"},   {"1u16", "()"},
@@ -222,7 +222,7 @@ TEST(Input, DuplicatesAmongCollidingKeys) {
   };
   {
     const Lexed lexed = lex_input(set_of(entries));
-    EXPECT_TRUE(parse_set(lexed.stream).ok());
+    EXPECT_TRUE(test::without_stop(parse_set(lexed.stream)).ok());
   }
   // Repeats at 1500 (of 1200), 1600 (of 10), 1700 and 1800 (both of 50):
   // the first in source order is the one at 1500. Early repeats are found
@@ -240,7 +240,7 @@ TEST(Input, DuplicatesAmongCollidingKeys) {
     }
     SCOPED_TRACE(expected);
     const Lexed lexed = lex_input(set_of(list));
-    Result<Set> set = parse_set(lexed.stream);
+    Result<Set> set = test::without_stop(parse_set(lexed.stream));
     ASSERT_FALSE(set.ok());
     EXPECT_EQ(set.error().message, m::kDuplicateKey);
     EXPECT_EQ(set.error().start, lexed.stream.tokens[2 * expected].span);
@@ -258,7 +258,7 @@ TEST(Input, EqualBytesOfDifferentKindsAreNotDuplicates) {
   for (const std::string_view source : sources) {
     SCOPED_TRACE(source);
     const Lexed lexed = lex_input(source);
-    Result<Set> set = parse_set(lexed.stream);
+    Result<Set> set = test::without_stop(parse_set(lexed.stream));
     EXPECT_TRUE(set.ok()) << set.error().message;
   }
 }
@@ -296,18 +296,21 @@ TEST(Input, OverflowingKeyStopsTheInvocation) {
            R"("a" => 1, "a" => 2, 256u8 => 3)",
            "256u8 => 1, ,",
            "[1, 999] => x y",
+           // Only the edition-2015 reading, where `async` is a name, gets
+           // as far as the literal.
+           R"("a" => async, 256u8 => 2)",
        }) {
     SCOPED_TRACE(source);
     const Lexed lexed = lex_input(source);
-    try {
-      (void)parse_map(lexed.stream);
-      ADD_FAILURE() << "expected a stop";
-    } catch (const Stop& stopped) {
-      EXPECT_EQ(stopped.message(), kTooLarge);
-    }
+    const Read<Map> map = parse_map(lexed.stream);
+    const auto* stopped = std::get_if<IntegerKeyFailure>(&map);
+    ASSERT_NE(stopped, nullptr);
+    EXPECT_EQ(unwrap_failure(stopped->reason), kTooLarge);
   }
   const Lexed set = lex_input(R"("a", "a", 1u8, 300u8)");
-  EXPECT_THROW((void)parse_set(set.stream), Stop);
+  const Read<Set> stopped = parse_set(set.stream);
+  ASSERT_TRUE(std::holds_alternative<IntegerKeyFailure>(stopped));
+  EXPECT_EQ(set.stream.text_of(std::get<IntegerKeyFailure>(stopped).literal), "300u8");
 }
 
 // Many distinct keys with similar bytes, then one repeat: the check must
@@ -328,7 +331,7 @@ TEST(Input, DuplicateAmongManyKeys) {
 TEST(Input, UncasedKeysAreFoldedAndKeepTheirTokens) {
   const Lexed lexed =
       lex_input(R"("Content-Type", r"ÉtÉ-X", b"GIF8\xC9", *b"aB", [0x41, 90u8], ⟪"Q"⟫)");
-  Result<Set> set = parse_set(lexed.stream, kUncased);
+  Result<Set> set = test::without_stop(parse_set(lexed.stream, kUncased));
   ASSERT_TRUE(set.ok()) << set.error().message;
   const auto bytes = [](std::string_view text) {
     return ParsedKey::make<KeyKind::Bytes>(std::vector<std::uint8_t>(text.begin(), text.end()));
@@ -384,7 +387,7 @@ TEST(Input, UncasedFoldingTouchesOnlyAsciiLetters) {
   for (const std::string_view source : sources) {
     SCOPED_TRACE(source);
     const Lexed lexed = lex_input(source);
-    Result<Set> set = parse_set(lexed.stream, kUncased);
+    Result<Set> set = test::without_stop(parse_set(lexed.stream, kUncased));
     EXPECT_TRUE(set.ok()) << set.error().message;
   }
 }

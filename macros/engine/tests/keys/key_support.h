@@ -9,9 +9,12 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "zuk/macros/diagnostic.h"
+#include "zuk/macros/input.h"
 #include "zuk/macros/lexer.h"
 #include "zuk/macros/parsed_key.h"
 #include "zuk/macros/syntax.h"
@@ -51,6 +54,16 @@ inline Lexed lex_input(std::string_view source) {
   Lexed lexed = lex(source, LexOptions{.invisible_group_markers = true});
   EXPECT_FALSE(lexed.error.has_value()) << "test input does not lex: " << source;
   return lexed;
+}
+
+// What a reading of the input grammar gives, for a test that expects it not
+// to stop: the records or the error. A stop fails the test.
+template <class T>
+Result<T> without_stop(Read<T> read) {
+  if (auto* value = std::get_if<T>(&read)) return std::move(*value);
+  if (auto* error = std::get_if<Error>(&read)) return std::move(*error);
+  ADD_FAILURE() << "the reading stopped at token " << std::get<IntegerKeyFailure>(read).literal;
+  return Error{"<stopped>"};
 }
 
 // The source text from the start of `start` to the end of `end`, or

@@ -11,6 +11,7 @@
 
 #include "zuk/macros/abi.h"
 #include "zuk/macros/diagnostic.h"
+#include "zuk/macros/keys.h"
 #include "zuk/macros/output.h"
 #include "zuk/macros/syntax.h"
 #include "zuk/macros/token.h"
@@ -34,52 +35,38 @@ enum class MacroKind : std::uint8_t {
 [[nodiscard]] std::string_view macro_name(MacroKind kind);
 [[nodiscard]] std::optional<MacroKind> macro_from_name(std::string_view name);
 
-// The expression `kind` expands `input` to, or the first error the input
-// holds. Throws `zuk::Stop` when the invocation must end without output (a
-// key literal too large for its type, a table that cannot be solved, an
-// internal fault). The result's splices index `input`.
-[[nodiscard]] Result<Output> try_expand(MacroKind kind, const TokenStream& input);
-
-// What the macro hands back to the host: the expression, or the
-// compile-error form of the first error. Throws `zuk::Stop` like `try_expand`.
-[[nodiscard]] Output expand(MacroKind kind, const TokenStream& input);
-
-// Why an invocation stopped, where the user's input is the cause.
-
-// An integer key literal whose digits do not parse as its type (`256u8`, or
-// `300` in an array key, whose elements are `u8`).
-struct IntegerKeyFailure {
-  std::uint32_t literal = 0;  // the literal's token in the input
-  std::string_view type;      // `u8`, `i128`, ...
-  std::string_view reason;    // `messages::kNumberTooLarge`, ...
-};
-
-// Keys that feed the same bytes into the key hash, so that no table can give
-// them slots of their own (`"a"` and `b"a"`, `1u8` and `true`): one group per
-// shared input, each key's tokens in source order, the groups ordered by
-// their first key.
+// Why an invocation stopped, where the user's input is the cause: an
+// integer key literal whose digits do not parse as its type
+// (`IntegerKeyFailure`, keys.h), or keys that feed the same bytes into the
+// key hash, so that no table can give them slots of their own (`"a"` and
+// `b"a"`, `1u8` and `true`): one group per shared input, each key's tokens in
+// source order, the groups ordered by their first key.
 struct SameHashInput {
   std::vector<std::vector<TokenRange>> groups;
 };
 
-// An invocation that ended without output. `message` is exactly what the
-// macro stops with; `cause` says which input made it stop, when the input
-// did (an internal fault has none).
+// An invocation that ends without output. `message` is exactly what the
+// macro stops with; `cause` says which input made it stop.
 struct Stopped {
   std::string message;
-  std::variant<std::monostate, IntegerKeyFailure, SameHashInput> cause;
+  std::variant<IntegerKeyFailure, SameHashInput> cause;
 };
 
-// What `try_expand` gives, with a stop as a value instead of a throw: the
-// expression, the first error, or the stop and its cause. For tools that
-// explain a failed invocation; the macro itself only passes the message on.
-using Expansion = std::variant<Output, Error, Stopped>;
-[[nodiscard]] Expansion explain_expand(MacroKind kind, const TokenStream& input);
-// The same, the expression written to `sink` as it is made instead of
-// returned, for a tool that prints a big table without holding its tokens:
-// on success the result's `Output` is empty. Nothing is written unless the
-// input has no error and its table is found, so a failure leaves the sink
-// untouched (but for an internal fault while writing).
-[[nodiscard]] Expansion explain_expand(MacroKind kind, const TokenStream& input, OutputSink& sink);
+// The expression was written to the sink.
+struct Expanded {};
+
+// What an invocation comes to: its expression, the first error its input
+// holds, or a stop.
+using Expansion = std::variant<Expanded, Error, Stopped>;
+
+// Expands `input` as the macro `kind`, the one entry of the plug-in and the
+// tool. The expression is written to `sink` as it is made, so a tool can
+// print a big table without its tokens ever being held whole; its splices
+// index `input`. Nothing is written unless the input has no error and its
+// table is found, so an error or a stop leaves the sink untouched. The macro
+// hands an error back as its compile-error form (`compile_error`, emit.h)
+// and fails with a stop's message. Only an internal fault throws
+// (`zuk::Stop`).
+[[nodiscard]] Expansion run(MacroKind kind, const TokenStream& input, OutputSink& sink);
 
 }  // namespace zuk

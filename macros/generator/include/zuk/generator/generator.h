@@ -19,32 +19,27 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "zuk/generator/hash_state.h"
 #include "zuk/shared/hash.h"
-#include "zuk/shared/stop.h"
 
 namespace zuk {
 
 // The stop message of a key list that no hash key can solve.
 inline constexpr std::string_view kFailedToSolve = "failed to solve ZUK";
 
-// The stop of a key list in which some entries feed the same input into the
-// hash: no hash key tells them apart. `same_input()` holds one group per
-// shared input, the entry positions in ascending order, the groups ordered by
-// their first position. Its message is `kFailedToSolve`.
-class Unsolvable final : public Stop {
- public:
-  explicit Unsolvable(std::vector<std::vector<std::uint32_t>> same_input)
-      : Stop(std::string(kFailedToSolve)), same_input_(std::move(same_input)) {}
-  [[nodiscard]] const std::vector<std::vector<std::uint32_t>>& same_input() const noexcept {
-    return same_input_;
-  }
-
- private:
-  std::vector<std::vector<std::uint32_t>> same_input_;
+// A key list in which some entries feed the same input into the hash: no
+// hash key tells them apart, and the invocation stops with `kFailedToSolve`.
+// `same_input` holds one group per shared input, the entry positions in
+// ascending order, the groups ordered by their first position.
+struct Unsolvable {
+  std::vector<std::vector<std::uint32_t>> same_input;
 };
+
+// What a search gives: the table, or why there is none.
+using Generated = std::variant<HashState, Unsolvable>;
 
 // The average number of keys per bucket: N keys get (N + 4) / 5 buckets.
 inline constexpr std::size_t KEYS_PER_BUCKET = 5;
@@ -155,12 +150,12 @@ class FunctionRef<R(Args...)> {
 // `hash_of(i, key)` gives the hashes of entry i under the candidate `key`;
 // `same_input_among(groups)` the entries within the groups of equal hashes
 // that share their input.
-[[nodiscard]] HashState search(std::size_t n,
+[[nodiscard]] Generated search(std::size_t n,
                                FunctionRef<Hashes(std::size_t, std::uint64_t)> hash_of,
                                FunctionRef<PositionGroups(const PositionGroups&)> same_input_among);
 
 template <class Entry, class HashFn, class SameInputAmong>
-HashState generate(std::span<const Entry> entries, HashFn& hash_fn,
+Generated generate(std::span<const Entry> entries, HashFn& hash_fn,
                    SameInputAmong&& same_input_among) {
   auto hash_of = [&](std::size_t i, std::uint64_t key) -> Hashes {
     return hash_fn(entries[i], key);
@@ -174,11 +169,11 @@ HashState generate(std::span<const Entry> entries, HashFn& hash_fn,
 // The table for `entries` under the hash `hash_fn(entry, hash_key) -> Hashes`,
 // which is called once per entry and candidate, in entry order. Two entries
 // for which `same_input(a, b)` holds must hash equally under every key: they
-// can never be separated, and the call throws `Unsolvable`. For any other
+// can never be separated, and the call gives `Unsolvable`. For any other
 // pair `hash_fn` must behave like a hash of distinct inputs, or the search
 // may never end.
 template <class Entry, class HashFn, class SameInput>
-HashState generate_hash_with_hash_fn(std::span<const Entry> entries, HashFn&& hash_fn,
+Generated generate_hash_with_hash_fn(std::span<const Entry> entries, HashFn&& hash_fn,
                                      SameInput&& same_input) {
   return internal::generate(entries, hash_fn, [&](const auto& groups) {
     return internal::same_input_groups(entries, groups, same_input);
@@ -188,7 +183,7 @@ HashState generate_hash_with_hash_fn(std::span<const Entry> entries, HashFn&& ha
 // As above, with two entries the same input when they feed the same bytes
 // into the key hash (ZukHash entries) or compare equal (others).
 template <class Entry, class HashFn>
-HashState generate_hash_with_hash_fn(std::span<const Entry> entries, HashFn&& hash_fn) {
+Generated generate_hash_with_hash_fn(std::span<const Entry> entries, HashFn&& hash_fn) {
   if constexpr (ZukHash<Entry>) {
     return internal::generate(entries, hash_fn, [&](const auto& groups) {
       return internal::same_hash_input_groups(entries, groups);
@@ -201,11 +196,11 @@ HashState generate_hash_with_hash_fn(std::span<const Entry> entries, HashFn&& ha
   }
 }
 
-// The table for `entries` under the key hash. Throws `Unsolvable` (a stop
-// with `kFailedToSolve`) when two entries have the same hash input (`"a"`
-// and `b"a"`, `1u8` and `true`); every other list is solved.
+// The table for `entries` under the key hash, or `Unsolvable` when two
+// entries have the same hash input (`"a"` and `b"a"`, `1u8` and `true`);
+// every other list is solved.
 template <ZukHash Entry>
-HashState generate_hash(std::span<const Entry> entries) {
+Generated generate_hash(std::span<const Entry> entries) {
   return generate_hash_with_hash_fn(
       entries, [](const Entry& entry, std::uint64_t hash_key) { return hash(entry, hash_key); });
 }
