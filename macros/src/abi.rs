@@ -1,7 +1,10 @@
 //! The C boundary to the engine, declared in
 //! `macros/engine/include/zuk/macros/abi.h` and mirrored here. Both sides
-//! assert the same sizes and field offsets at compile time, so a record
-//! changed on one side alone fails to build.
+//! assert the same sizes and field offsets at compile time, and every value
+//! the header gives a name is checked against the constant here that
+//! mirrors it (the test below reads the header), so a record changed on one
+//! side alone fails to build and a number changed on one side alone fails
+//! the test.
 
 use std::ffi::c_void;
 use std::mem::{size_of, MaybeUninit};
@@ -160,4 +163,77 @@ extern "C" {
 /// faults.
 pub fn internal_fault(what: std::fmt::Arguments<'_>) -> ! {
     panic!("internal error: malformed engine output: {what}")
+}
+
+#[cfg(test)]
+mod tests {
+    use super::*;
+
+    /// Every number `abi.h` gives a name (an enumerator `ZUK_NAME = 3`, a
+    /// macro `#define ZUK_NAME 20`), in the header's order.
+    fn header_numbers() -> Vec<(String, u32)> {
+        let header = include_str!("../engine/include/zuk/macros/abi.h");
+        let is_word = |ch: char| ch.is_ascii_alphanumeric() || ch == '_';
+        let mut numbers = Vec::new();
+        let mut rest = header;
+        while let Some(at) = rest.find("ZUK_") {
+            let preceded = rest[..at].chars().next_back().is_some_and(is_word);
+            rest = &rest[at..];
+            let name_len = rest.find(|ch: char| !is_word(ch)).unwrap_or(rest.len());
+            let (name, after) = rest.split_at(name_len);
+            rest = after;
+            let value = after.trim_start_matches([' ', '=']);
+            let digits = value
+                .find(|ch: char| !ch.is_ascii_digit())
+                .unwrap_or(value.len());
+            if !preceded && digits > 0 {
+                numbers.push((name.to_owned(), value[..digits].parse().unwrap()));
+            }
+        }
+        numbers
+    }
+
+    #[test]
+    fn every_number_is_the_headers() {
+        let mirrored: &[(&str, u32)] = &[
+            ("ZUK_MACRO_MAP", MacroKind::Map as u32),
+            ("ZUK_MACRO_SET", MacroKind::Set as u32),
+            ("ZUK_MACRO_ORDERED_MAP", MacroKind::OrderedMap as u32),
+            ("ZUK_MACRO_ORDERED_SET", MacroKind::OrderedSet as u32),
+            ("ZUK_MACRO_UNCASED_MAP", MacroKind::UncasedMap as u32),
+            ("ZUK_MACRO_UNCASED_SET", MacroKind::UncasedSet as u32),
+            (
+                "ZUK_MACRO_UNCASED_ORDERED_MAP",
+                MacroKind::UncasedOrderedMap as u32,
+            ),
+            (
+                "ZUK_MACRO_UNCASED_ORDERED_SET",
+                MacroKind::UncasedOrderedSet as u32,
+            ),
+            ("ZUK_TOKEN_IDENT", TOKEN_IDENT.into()),
+            ("ZUK_TOKEN_PUNCT", TOKEN_PUNCT.into()),
+            ("ZUK_TOKEN_LITERAL", TOKEN_LITERAL.into()),
+            ("ZUK_TOKEN_OPEN", TOKEN_OPEN.into()),
+            ("ZUK_TOKEN_CLOSE", TOKEN_CLOSE.into()),
+            ("ZUK_TOKEN_RAW_IDENT", TOKEN_RAW_IDENT.into()),
+            ("ZUK_TOKEN_SPLICE", TOKEN_SPLICE.into()),
+            ("ZUK_TOKEN_SOURCE_GROUP", TOKEN_SOURCE_GROUP.into()),
+            ("ZUK_TOKEN_PARENTHESIZED", TOKEN_PARENTHESIZED.into()),
+            ("ZUK_DELIM_PARENTHESIS", DELIM_PARENTHESIS.into()),
+            ("ZUK_DELIM_BRACE", DELIM_BRACE.into()),
+            ("ZUK_DELIM_BRACKET", DELIM_BRACKET.into()),
+            ("ZUK_DELIM_NONE", DELIM_NONE.into()),
+            ("ZUK_SPACING_ALONE", SPACING_ALONE.into()),
+            ("ZUK_SPACING_JOINT", SPACING_JOINT.into()),
+            ("ZUK_INPUT_TOKEN_SIZE", size_of::<ZukInputToken>() as u32),
+            ("ZUK_OUTPUT_TOKEN_SIZE", size_of::<ZukOutputToken>() as u32),
+            ("ZUK_STATUS_TOKENS", STATUS_TOKENS),
+            ("ZUK_STATUS_STOP", STATUS_STOP),
+        ];
+        let mirrored: Vec<(String, u32)> = mirrored
+            .iter()
+            .map(|&(name, value)| (name.to_owned(), value))
+            .collect();
+        assert_eq!(header_numbers(), mirrored);
+    }
 }

@@ -25,6 +25,13 @@ bool is_host_punct(std::uint8_t ch) {
   return ch != 0 && kPunct.find(static_cast<char>(ch)) != std::string_view::npos;
 }
 
+// A delimiter crosses the boundary as its number: the engine's are the
+// boundary's.
+static_assert(static_cast<std::uint8_t>(Delimiter::Parenthesis) == ZUK_DELIM_PARENTHESIS);
+static_assert(static_cast<std::uint8_t>(Delimiter::Brace) == ZUK_DELIM_BRACE);
+static_assert(static_cast<std::uint8_t>(Delimiter::Bracket) == ZUK_DELIM_BRACKET);
+static_assert(static_cast<std::uint8_t>(Delimiter::None) == ZUK_DELIM_NONE);
+
 bool is_delimiter(std::uint8_t delimiter) {
   return delimiter <= ZUK_DELIM_NONE;
 }

@@ -3,7 +3,9 @@
  *
  * Two records cross it, one each way, and each is declared here once. The
  * adapter's `abi.rs` mirrors them, and both sides assert the same sizes and
- * field offsets at compile time, so the two declarations cannot drift apart.
+ * field offsets at compile time, and a test of `abi.rs` reads every number
+ * given here and compares it with its own, so the two declarations cannot
+ * drift apart.
  *
  * Input (`ZukInputToken`): the macro's argument tokens, flattened like
  * `zuk::TokenStream` (groups as OPEN ... CLOSE pairs), with every text in one
