@@ -41,6 +41,10 @@ mkdir -p "$work/unpacked"
 for crate in "$CARGO_TARGET_DIR"/package/*.crate; do
   tar -xzf "$crate" -C "$work/unpacked"
 done
+# A package's files all carry one fixed timestamp, older than any build, so
+# cargo would take a build kept in a target folder from an earlier run as
+# fresh though the sources changed: the unpacked files are new as of now.
+find "$work/unpacked" -type f -exec touch {} +
 # Each package says what it is on its registry page.
 for manifest in "$work"/unpacked/*/Cargo.toml; do
   for key in description readme keywords categories rust-version; do
