@@ -12,6 +12,7 @@
 
 #include "emit/output_dump.h"
 #include "keys/key_support.h"
+#include "support/lex_helpers.h"
 #include "zuk/macros/emit.h"
 #include "zuk/macros/input.h"
 #include "zuk/macros/keys.h"
@@ -28,12 +29,6 @@ using testing::dump_input;
 
 constexpr MacroKind kAllMacros[] = {MacroKind::Map, MacroKind::Set, MacroKind::OrderedMap,
                                     MacroKind::OrderedSet};
-
-TokenStream lex_ok(std::string_view source) {
-  Lexed lexed = lex(source, LexOptions{.invisible_group_markers = true});
-  EXPECT_FALSE(lexed.error) << lexed.error->message;
-  return std::move(lexed.stream);
-}
 
 // What the macro hands back: the expression, or the compile-error form of
 // the first error. A stop fails the test.
@@ -61,7 +56,7 @@ std::optional<Error> error_of(MacroKind kind, const TokenStream& input) {
 }
 
 std::string expand_text(MacroKind kind, std::string_view source) {
-  const TokenStream input = lex_ok(source);
+  const TokenStream input = testing::lex_ok(source).stream;
   return dump(expand(kind, input), input);
 }
 
@@ -190,7 +185,7 @@ TEST(Pipeline, AnErrorIsTheCompileErrorFormAlone) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
-    const TokenStream input = lex_ok(c.source);
+    const TokenStream input = testing::lex_ok(c.source).stream;
     const Output out = expand(c.kind, input);
     EXPECT_EQ(dump(out, input), "core :: compile_error ! { " + quote_string(c.message) + " }");
     const std::optional<Error> error = error_of(c.kind, input);
@@ -234,7 +229,7 @@ TEST(Pipeline, StopsNameTheCause) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
-    const TokenStream input = lex_ok(c.source);
+    const TokenStream input = testing::lex_ok(c.source).stream;
     Output out;
     OutputWriter writer(out);
     const Expansion expansion = run(c.kind, input, writer);
@@ -351,7 +346,7 @@ TEST(Pipeline, EmittedTablesLeadEveryKeyToItsEntry) {
   for (const std::size_t extra : {0U, 3U, 40U, 300U}) {
     const std::string source = mixed_keys(extra);
     SCOPED_TRACE("string keys: " + std::to_string(extra));
-    const TokenStream input = lex_ok(source);
+    const TokenStream input = testing::lex_ok(source).stream;
     const Result<Map> parsed = test::without_stop(parse_map(input));
     ASSERT_TRUE(parsed) << parsed.error().message;
     const std::vector<Entry>& entries = parsed->entries;
@@ -381,9 +376,10 @@ TEST(Pipeline, EmittedTablesLeadEveryKeyToItsEntry) {
 }
 
 TEST(Pipeline, SetFormsHoldTheSameTableAsMapForms) {
-  const TokenStream map_input = lex_ok(R"("a" => (), 2u16 => (), 'z' => (), "key" => (),
-                                        3u16 => (), "q" => (), [7] => ())");
-  const TokenStream set_input = lex_ok(R"("a", 2u16, 'z', "key", 3u16, "q", [7])");
+  const TokenStream map_input = testing::lex_ok(R"("a" => (), 2u16 => (), 'z' => (), "key" => (),
+                                        3u16 => (), "q" => (), [7] => ())")
+                                    .stream;
+  const TokenStream set_input = testing::lex_ok(R"("a", 2u16, 'z', "key", 3u16, "q", [7])").stream;
   const Table map = read_table(expand(MacroKind::Map, map_input), map_input, false);
   const Table set = read_table(expand(MacroKind::Set, set_input), set_input, false);
   const Table ordered = read_table(expand(MacroKind::OrderedMap, map_input), map_input, true);
@@ -408,7 +404,7 @@ TEST(Pipeline, OutputShapeIsFixed) {
     for (const MacroKind kind : kAllMacros) {
       SCOPED_TRACE(macro_name(kind));
       const bool set = kind == MacroKind::Set || kind == MacroKind::OrderedSet;
-      const TokenStream input = lex_ok(n == 0 ? "" : mixed_keys(n - 10, set));
+      const TokenStream input = testing::lex_ok(n == 0 ? "" : mixed_keys(n - 10, set)).stream;
       const Output out = expand(kind, input);
       ASSERT_EQ(count_trees(out, 0, out.size()), 5U);
       const std::uint32_t body_trees = set ? 7 : kind == MacroKind::Map ? 14 : 19;
@@ -467,8 +463,8 @@ TEST(Pipeline, UncasedTablesAreTheTablesOfTheFoldedKeys) {
     source += "\"Key" + std::to_string(i) + (i % 2 == 0 ? "-A" : "-b") + "\" => " +
               std::to_string(i + 4) + ",";
   }
-  const TokenStream written = lex_ok(source);
-  const TokenStream folded = lex_ok(ascii_lowercase(source));
+  const TokenStream written = testing::lex_ok(source).stream;
+  const TokenStream folded = testing::lex_ok(ascii_lowercase(source)).stream;
   const std::pair<MacroKind, MacroKind> pairs[] = {
       {MacroKind::UncasedMap, MacroKind::Map},
       {MacroKind::UncasedOrderedMap, MacroKind::OrderedMap},
@@ -504,13 +500,13 @@ TEST(Pipeline, UncasedErrorsAreCompileErrors) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
-    const TokenStream input = lex_ok(c.source);
+    const TokenStream input = testing::lex_ok(c.source).stream;
     const std::optional<Error> error = error_of(c.kind, input);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message, c.message);
   }
   // The same keys are fine where case counts.
-  EXPECT_FALSE(error_of(MacroKind::Map, lex_ok(R"("a" => 1, "A" => 2)")));
+  EXPECT_FALSE(error_of(MacroKind::Map, testing::lex_ok(R"("a" => 1, "A" => 2)").stream));
 }
 
 TEST(Pipeline, UncasedNamesReadBack) {

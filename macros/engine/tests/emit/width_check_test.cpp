@@ -12,6 +12,7 @@
 
 #include "emit/output_dump.h"
 #include "keys/key_support.h"
+#include "support/lex_helpers.h"
 #include "zuk/macros/emit.h"
 #include "zuk/macros/input.h"
 #include "zuk/macros/lexer.h"
@@ -22,12 +23,6 @@ namespace {
 
 using testing::dump;
 using testing::dump_input;
-
-TokenStream lex_ok(std::string_view source) {
-  Lexed lexed = lex(source, LexOptions{.invisible_group_markers = true});
-  EXPECT_FALSE(lexed.error) << lexed.error->message;
-  return std::move(lexed.stream);
-}
 
 // The expression `kind` expands `input` to; an error or a stop fails the
 // test.
@@ -40,7 +35,7 @@ Output expand(MacroKind kind, const TokenStream& input) {
 
 // "64 key, 32 key" for the checks of a set's keys.
 std::string checks_of(std::string_view keys) {
-  const TokenStream input = lex_ok(keys);
+  const TokenStream input = testing::lex_ok(keys).stream;
   Result<Set> set = test::without_stop(parse_set(input));
   EXPECT_TRUE(set.ok()) << set.error().message;
   if (!set) return "<error>";
@@ -88,7 +83,7 @@ TEST(WidthCheck, KeysOutsideANarrowerRangeNeedWiderPointers) {
 }
 
 TEST(WidthCheck, TheExpressionCarriesTheCheckOnlyWhenNeeded) {
-  const TokenStream input = lex_ok("1usize, ⟪-70000isize⟫");
+  const TokenStream input = testing::lex_ok("1usize, ⟪-70000isize⟫").stream;
   const Output out = expand(MacroKind::Set, input);
   const std::string text = dump(out, input);
   const std::string message = messages::fill(kKeyNeedsWidth, {"-70000isize", "32", "isize"});
@@ -115,7 +110,7 @@ TEST(WidthCheck, TheExpressionCarriesTheCheckOnlyWhenNeeded) {
   EXPECT_EQ(parentheses, 1U);
 
   // Without such a key, not a token more: the table alone.
-  const TokenStream narrow = lex_ok("1usize, ⟪-32768isize⟫");
+  const TokenStream narrow = testing::lex_ok("1usize, ⟪-32768isize⟫").stream;
   EXPECT_TRUE(dump(expand(MacroKind::Set, narrow), narrow).starts_with("zuk :: Set {"));
 }
 
