@@ -8,9 +8,9 @@ if(CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 function(zuk_check_sources root)
-  # The folders each list covers: every .cpp below them (below tools/, the
-  # fixtures aside).
-  set(trees "macros/sources.txt:macros/engine/src:macros/generator/src" "tools/sources.txt:tools")
+  # The folders each list covers: every .cpp below them, tests, benchmarks
+  # and the tool's fixtures aside.
+  set(trees "macros/sources.txt:macros/engine" "tools/sources.txt:tools")
 
   # Configuring again when a file is added or removed runs the check again.
   set(glob_flags "")
@@ -52,8 +52,8 @@ function(zuk_check_sources root)
 
     foreach(dir IN LISTS parts)
       file(GLOB_RECURSE found RELATIVE ${root} ${glob_flags} ${root}/${dir}/*.cpp)
-      # The tool's fixtures are inputs, not sources.
-      list(FILTER found EXCLUDE REGEX "^tools/tests/")
+      # Tests, benchmarks and the tool's fixtures are built on their own.
+      list(FILTER found EXCLUDE REGEX "^(tools|macros/engine)/(tests|bench)/")
       foreach(file IN LISTS found)
         if(file IN_LIST listed)
           continue()

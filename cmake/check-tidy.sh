@@ -6,7 +6,7 @@ set -euo pipefail
 clang_tidy=$1
 build_dir=$2
 mapfile -t files < <(git ls-files --cached --others --exclude-standard --deduplicate \
-  -- 'macros/generator/src/*.cpp' 'macros/engine/src/*.cpp' 'tools/*.cpp' |
+  -- 'macros/engine/*.cpp' ':!macros/engine/tests/*' ':!macros/engine/bench/*' 'tools/*.cpp' |
   while read -r file; do [[ -f $file ]] && echo "$file"; done)
 jobs=$(nproc)
 printf '%s\n' "${files[@]}" |

@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "zuk/macros/abi.h"
-#include "zuk/macros/lexer.h"
-#include "zuk/macros/token.h"
+#include "abi/abi.h"
+#include "lex/lexer.h"
+#include "tokens/token.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <variant>
 
-#include "zuk/generator/generator.h"
-#include "zuk/macros/input.h"
-#include "zuk/macros/lexer.h"
+#include "generate/generator.h"
+#include "keys/input.h"
+#include "lex/lexer.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "lex/unicode.h"
-#include "zuk/macros/lexer.h"
-#include "zuk/macros/literal.h"
+#include "lex/internal/unicode.h"
+#include "lex/lexer.h"
+#include "tokens/literal.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "zuk/macros/lexer.h"
-#include "zuk/macros/messages.h"
-#include "zuk/macros/parser.h"
+#include "diagnostics/messages.h"
+#include "lex/lexer.h"
+#include "parse/parser.h"
 
 namespace {
 

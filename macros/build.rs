@@ -1,8 +1,8 @@
-//! Compiles the C++ engine and the table generator into the proc-macro crate,
+//! Compiles the C++ engine into the proc-macro crate,
 //! so a Rust user needs a C++20 compiler but no CMake.
 //!
 //! The sources are compiled as a few unity translation units (every source
-//! that `sources.txt` lists for a group, tools-only ones aside, included into
+//! that `sources.txt` lists for a group, the tools' libraries aside, included into
 //! one file written to `OUT_DIR`): parsing the standard headers once per group
 //! instead of once per file is most of what a cold build of this crate costs.
 //! The groups compile side by side, as many at once as cargo grants jobs.
@@ -22,12 +22,7 @@ fn main() {
     // The key hash's C++ headers belong to the `zuk_shared` package, which
     // hands their folder on through its `links` key.
     let shared_include = PathBuf::from(env("DEP_ZUK_SHARED_INCLUDE"));
-    let include_dirs = [
-        shared_include,
-        manifest.join("generator/include"),
-        manifest.join("engine/include"),
-        manifest.join("engine/src"),
-    ];
+    let include_dirs = [shared_include, manifest.join("engine")];
 
     let mut base = cc::Build::new();
     base.cpp(true)
@@ -54,14 +49,10 @@ fn main() {
     println!("cargo:source={}", manifest.display());
 
     // A change anywhere below these folders (a source file added, a header
-    // edited) rebuilds the engine; cargo watches a folder's whole tree.
-    for dir in [
-        "engine/src",
-        "engine/include",
-        "generator/src",
-        "generator/include",
-    ] {
-        println!("cargo:rerun-if-changed={dir}");
+    // edited) rebuilds the engine; cargo watches a folder's whole tree. The
+    // engine's tests and benchmarks are not among them.
+    for path in ENGINE_PATHS {
+        println!("cargo:rerun-if-changed=engine/{path}");
     }
     println!("cargo:rerun-if-changed=cxx-flags.txt");
     println!("cargo:rerun-if-changed=sources.txt");
@@ -73,7 +64,7 @@ fn main() {
         base.flag(flag);
     }
 
-    // The unity groups of `sources.txt`, without the tools' sources: in the
+    // The unity groups of `sources.txt`, without the tools' libraries: in the
     // plug-in the tokens come from rustc, already lexed.
     let list = fs::read_to_string(manifest.join("sources.txt")).expect("sources.txt is readable");
     let mut groups: Vec<Vec<PathBuf>> = Vec::new();
@@ -121,6 +112,22 @@ fn main() {
     }
 }
 
+/// What the engine is made of below `engine/`: the stages' folders and the
+/// pipeline at the root (the lexer's folder too: zuk-expand's package builds
+/// it from here).
+const ENGINE_PATHS: [&str; 10] = [
+    "tokens",
+    "lex",
+    "parse",
+    "keys",
+    "generate",
+    "emit",
+    "abi",
+    "diagnostics",
+    "pipeline.h",
+    "pipeline.cpp",
+];
+
 fn env(name: &str) -> String {
     std::env::var(name).unwrap_or_else(|_| panic!("cargo sets {name}"))
 }
@@ -130,31 +137,37 @@ struct Source<'a> {
     unity: usize,
 }
 
-/// The sources of `sources.txt` that the plug-in compiles: every listed path
-/// but those marked `tools-only`, each with its library's unity group.
+/// The sources of `sources.txt` that the plug-in compiles: those of every
+/// library but the ones marked `tools`, each with its library's unity group.
 fn plugin_sources(list: &str) -> Vec<Source<'_>> {
     let mut sources = Vec::new();
+    // The current library's unity group, or `None` for a tools' library.
     let mut unity = None;
+    let mut library_seen = false;
     for line in list.lines().map(str::trim) {
         if line.is_empty() || line.starts_with('#') {
             continue;
         }
         if let Some(header) = line.strip_prefix('[') {
-            let group = header
+            let mut words = header
                 .split_once("] unity ")
-                .and_then(|(_, group)| group.trim().parse().ok());
-            unity = Some(group.expect("sources.txt: `[library] unity N`"));
+                .expect("sources.txt: `[library] unity N`")
+                .1
+                .split_whitespace();
+            let group = words.next().and_then(|group| group.parse().ok());
+            let group = group.expect("sources.txt: `[library] unity N`");
+            unity = match words.next() {
+                None => Some(group),
+                Some("tools") => None,
+                Some(other) => panic!("sources.txt: unknown mark `{other}`"),
+            };
+            library_seen = true;
             continue;
         }
-        let mut words = line.split_whitespace();
-        let path = words.next().expect("a path");
-        match words.next() {
-            Some("tools-only") => continue,
-            Some(other) => panic!("sources.txt: unknown mark `{other}`"),
-            None => {}
+        assert!(library_seen, "sources.txt: a path before any `[library]`");
+        if let Some(unity) = unity {
+            sources.push(Source { path: line, unity });
         }
-        let unity = unity.expect("sources.txt: a path before any `[library]`");
-        sources.push(Source { path, unity });
     }
     sources
 }

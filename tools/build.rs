@@ -1,7 +1,7 @@
 //! Compiles `zuk-expand` with cargo alone: the tool's C++ sources
 //! (`sources.txt`) and the whole engine, lexer included, from the sources
 //! the `zuk_macros` package compiles into the plug-in (its `sources.txt`,
-//! tools-only sources too), with the same warning flags (its `cxx-flags.txt`).
+//! the tools' libraries too), with the same warning flags (its `cxx-flags.txt`).
 //! The engine's folder comes from that package's build script through its
 //! `links` key (`DEP_ZUK_ENGINE_SOURCE`), the key hash's headers from
 //! `zuk_shared`'s (`DEP_ZUK_SHARED_INCLUDE`), so every file compiled here
@@ -26,28 +26,15 @@ fn main() {
     }
     let tool_list = read(&manifest.join("sources.txt"));
     let engine_list = read(&engine.join("sources.txt"));
-    for dir in [
-        "engine/src",
-        "engine/include",
-        "generator/src",
-        "generator/include",
-        "sources.txt",
-        "cxx-flags.txt",
-    ] {
-        println!("cargo:rerun-if-changed={}", engine.join(dir).display());
+    for path in ["engine", "sources.txt", "cxx-flags.txt"] {
+        println!("cargo:rerun-if-changed={}", engine.join(path).display());
     }
 
     let mut base = cc::Build::new();
     base.cpp(true)
         .std("c++20")
         .define("NDEBUG", None)
-        .includes([
-            shared_include,
-            engine.join("generator/include"),
-            engine.join("engine/include"),
-            engine.join("engine/src"),
-            manifest.clone(),
-        ]);
+        .includes([shared_include, engine.join("engine"), manifest.clone()]);
     let gcc_major = gcc_major_version(&base);
     let flags = read(&engine.join("cxx-flags.txt"));
     for flag in compile_flags(&flags, gcc_major) {
@@ -102,8 +89,8 @@ fn read(path: &Path) -> String {
 }
 
 /// Every source of a `sources.txt` with its unity group (`[library] unity N`
-/// starts a library; a path may be marked `tools-only`, which this build
-/// compiles too).
+/// starts a library, marked `tools` after N when the plug-in leaves it out;
+/// this build compiles them all).
 fn listed_sources(list: &str) -> Vec<(&str, usize)> {
     let mut sources = Vec::new();
     let mut unity = None;
@@ -114,13 +101,12 @@ fn listed_sources(list: &str) -> Vec<(&str, usize)> {
         if let Some(header) = line.strip_prefix('[') {
             let group = header
                 .split_once("] unity ")
-                .and_then(|(_, group)| group.trim().parse().ok());
+                .and_then(|(_, rest)| rest.split_whitespace().next()?.parse().ok());
             unity = Some(group.expect("sources.txt: `[library] unity N`"));
             continue;
         }
-        let path = line.split_whitespace().next().expect("a path");
         sources.push((
-            path,
+            line,
             unity.expect("sources.txt: a path before any `[library]`"),
         ));
     }

@@ -19,10 +19,10 @@
 
 #include "explain.h"
 #include "invocations.h"
+#include "lex/lexer.h"
+#include "pipeline.h"
 #include "printer.h"
 #include "report.h"
-#include "zuk/macros/lexer.h"
-#include "zuk/macros/pipeline.h"
 #include "zuk/shared/stop.h"
 
 namespace zuk::tool {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "zuk/macros/messages.h"
+#include "diagnostics/messages.h"
 
 namespace zuk::tool {
 

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
+#include "diagnostics/diagnostic.h"
+#include "lex/source_map.h"
+#include "pipeline.h"
 #include "report.h"
-#include "zuk/macros/diagnostic.h"
-#include "zuk/macros/pipeline.h"
-#include "zuk/macros/source_map.h"
-#include "zuk/macros/token.h"
+#include "tokens/token.h"
 
 namespace zuk::tool {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "zuk/macros/keywords.h"
+#include "parse/keywords.h"
 
 namespace zuk::tool {
 

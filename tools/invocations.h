@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "zuk/macros/pipeline.h"
-#include "zuk/macros/token.h"
+#include "pipeline.h"
+#include "tokens/token.h"
 
 namespace zuk::tool {
 

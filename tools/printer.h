@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string_view>
 
-#include "zuk/macros/output.h"
-#include "zuk/macros/source_map.h"
-#include "zuk/macros/token.h"
+#include "emit/output.h"
+#include "lex/source_map.h"
+#include "tokens/token.h"
 
 namespace zuk::tool {
 

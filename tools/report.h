@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zuk/macros/source_map.h"
+#include "lex/source_map.h"
 
 namespace zuk::tool {
 

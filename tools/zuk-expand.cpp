@@ -20,10 +20,10 @@
 #endif
 
 #include "command.h"
+#include "emit/output.h"
+#include "lex/source_map.h"
 #include "printer.h"
-#include "zuk/macros/output.h"
-#include "zuk/macros/source_map.h"
-#include "zuk/macros/token.h"
+#include "tokens/token.h"
 
 namespace {
 

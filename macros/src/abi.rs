@@ -1,5 +1,5 @@
 //! The C boundary to the engine, declared in
-//! `macros/engine/include/zuk/macros/abi.h` and mirrored here. Both sides
+//! `macros/engine/abi/abi.h` and mirrored here. Both sides
 //! assert the same sizes and field offsets at compile time, and every value
 //! the header gives a name is checked against the constant here that
 //! mirrors it (the test below reads the header), so a record changed on one
@@ -172,7 +172,7 @@ mod tests {
     /// Every number `abi.h` gives a name (an enumerator `ZUK_NAME = 3`, a
     /// macro `#define ZUK_NAME 20`), in the header's order.
     fn header_numbers() -> Vec<(String, u32)> {
-        let header = include_str!("../engine/include/zuk/macros/abi.h");
+        let header = include_str!("../engine/abi/abi.h");
         let is_word = |ch: char| ch.is_ascii_alphanumeric() || ch == '_';
         let mut numbers = Vec::new();
         let mut rest = header;

@@ -87,7 +87,7 @@ fn unwrap_failure(unwrap: &str, reason: &str) -> String {
 /// parser's), the parser's own limit, the stops of key evaluation, and the
 /// generator's stop.
 fn user_messages() -> Vec<String> {
-    let header = read("macros/engine/include/zuk/macros/messages.h");
+    let header = read("macros/engine/diagnostics/messages.h");
     let declared = declarations(&header);
     let by_name = |name: &str| {
         declared
@@ -117,7 +117,7 @@ fn user_messages() -> Vec<String> {
             .filter(|declaration| declaration.at > stops && declaration.name != "kUnwrapOnErr")
             .map(|declaration| unwrap_failure(&unwrap, &declaration.text)),
     );
-    let generator = declarations(&read("macros/generator/include/zuk/generator/generator.h"));
+    let generator = declarations(&read("macros/engine/generate/generator.h"));
     let solve = generator
         .iter()
         .find(|declaration| declaration.name == "kFailedToSolve")

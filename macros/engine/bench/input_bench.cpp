@@ -8,9 +8,9 @@
 #include <variant>
 
 #include "../tests/support/colliding_keys.h"
-#include "zuk/macros/duplicates.h"
-#include "zuk/macros/input.h"
-#include "zuk/macros/lexer.h"
+#include "keys/duplicates.h"
+#include "keys/input.h"
+#include "lex/lexer.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "key_entries.h"
-#include "zuk/macros/lexer.h"
-#include "zuk/macros/literal.h"
+#include "lex/lexer.h"
+#include "tokens/literal.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "key_entries.h"
-#include "zuk/macros/lexer.h"
-#include "zuk/macros/parser.h"
+#include "lex/lexer.h"
+#include "parse/parser.h"
 
 namespace {
 

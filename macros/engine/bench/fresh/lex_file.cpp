@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "../key_entries.h"
-#include "zuk/macros/lexer.h"
+#include "lex/lexer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // must compile, so the other cases fail for their own reason.
 #include <string>
 
-#include "zuk/macros/messages.h"
+#include "diagnostics/messages.h"
 
 namespace zuk::messages {
 

@@ -1,5 +1,5 @@
 // The four expression forms and the compile-error form, token for token.
-#include "zuk/macros/emit.h"
+#include "emit/emit.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "emit/output_dump.h"
+#include "support/output_dump.h"
 #include "zuk/shared/stop.h"
 
 namespace zuk {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "key_support.h"
-#include "zuk/macros/keys.h"
-#include "zuk/macros/messages.h"
-#include "zuk/macros/parser.h"
+#include "diagnostics/messages.h"
+#include "keys/keys.h"
+#include "parse/parser.h"
+#include "support/key_support.h"
 
 namespace zuk {
 namespace {

@@ -8,9 +8,9 @@
 #include <variant>
 #include <vector>
 
-#include "key_support.h"
-#include "zuk/generator/generator.h"
-#include "zuk/macros/input.h"
+#include "generate/generator.h"
+#include "keys/input.h"
+#include "support/key_support.h"
 
 namespace zuk {
 namespace {

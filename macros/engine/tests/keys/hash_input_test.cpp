@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "key_support.h"
-#include "zuk/macros/records.h"
+#include "keys/records.h"
+#include "support/key_support.h"
 #include "zuk/shared/hash.h"
 
 namespace zuk {

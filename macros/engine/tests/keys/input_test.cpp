@@ -1,6 +1,6 @@
 // The input grammar of the four macros: the records a valid input gives, and
 // the one error (message and the source it covers) an invalid input gives.
-#include "zuk/macros/input.h"
+#include "keys/input.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <variant>
 #include <vector>
 
-#include "key_support.h"
+#include "diagnostics/messages.h"
+#include "keys/parsed_key.h"
 #include "support/colliding_keys.h"
-#include "zuk/macros/messages.h"
-#include "zuk/macros/parsed_key.h"
+#include "support/key_support.h"
 
 namespace zuk {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "zuk/macros/lexer.h"
+#include "lex/lexer.h"
 
 namespace zuk::testing {
 
