@@ -1,6 +1,7 @@
 #include "pipeline.h"
 
 #include <array>
+#include <cstddef>
 #include <span>
 #include <utility>
 #include <variant>
@@ -37,9 +38,8 @@ constexpr std::array<Macro, 8> kMacros = {{
     {"zuk_uncased_ordered_set", TableForm::OrderedSet, KeyMatch::IgnoreAsciiCase},
 }};
 
-// One row for every macro the boundary numbers, the last of which is the
-// highest number `zuk_expand` accepts.
-static_assert(kMacros.size() == ZUK_MACRO_UNCASED_ORDERED_SET + 1);
+// One row for every macro.
+static_assert(kMacros.size() == static_cast<std::size_t>(MacroKind::UncasedOrderedSet) + 1);
 
 const Macro& macro_of(MacroKind kind) {
   return kMacros.at(static_cast<std::size_t>(kind));

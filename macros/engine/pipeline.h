@@ -9,7 +9,6 @@
 #include <variant>
 #include <vector>
 
-#include "abi/abi.h"
 #include "diagnostics/diagnostic.h"
 #include "emit/output.h"
 #include "keys/keys.h"
@@ -18,17 +17,17 @@
 
 namespace zuk {
 
-// The macros, numbered by the C ABI's numbers: the four table forms, then
-// the same four forms with keys that ignore ASCII case.
+// The macros: the four table forms, then the same four forms with keys that
+// ignore ASCII case. The C ABI numbers them the same way (abi/ asserts it).
 enum class MacroKind : std::uint8_t {
-  Map = ZUK_MACRO_MAP,
-  Set = ZUK_MACRO_SET,
-  OrderedMap = ZUK_MACRO_ORDERED_MAP,
-  OrderedSet = ZUK_MACRO_ORDERED_SET,
-  UncasedMap = ZUK_MACRO_UNCASED_MAP,
-  UncasedSet = ZUK_MACRO_UNCASED_SET,
-  UncasedOrderedMap = ZUK_MACRO_UNCASED_ORDERED_MAP,
-  UncasedOrderedSet = ZUK_MACRO_UNCASED_ORDERED_SET,
+  Map,
+  Set,
+  OrderedMap,
+  OrderedSet,
+  UncasedMap,
+  UncasedSet,
+  UncasedOrderedMap,
+  UncasedOrderedSet,
 };
 
 // The macro's name as a program writes it (`zuk_map`, ...), and back.

@@ -1,5 +1,6 @@
 #include "abi/abi.h"
 
+#include <cstdint>
 #include <exception>
 #include <new>
 #include <span>
@@ -67,6 +68,19 @@ zuk::TokenStream read_input(const ZukInputToken* tokens, std::size_t token_count
 ZukOutput tokens_output(const zuk::Output& expansion, const zuk::TokenStream& input) {
   return owned(ZUK_STATUS_TOKENS, zuk::internal::output_to_abi(expansion, input));
 }
+
+// A macro crosses the boundary as its number: the engine's are the
+// boundary's, and the last is the highest number `zuk_expand` accepts.
+static_assert(static_cast<std::uint8_t>(zuk::MacroKind::Map) == ZUK_MACRO_MAP);
+static_assert(static_cast<std::uint8_t>(zuk::MacroKind::Set) == ZUK_MACRO_SET);
+static_assert(static_cast<std::uint8_t>(zuk::MacroKind::OrderedMap) == ZUK_MACRO_ORDERED_MAP);
+static_assert(static_cast<std::uint8_t>(zuk::MacroKind::OrderedSet) == ZUK_MACRO_ORDERED_SET);
+static_assert(static_cast<std::uint8_t>(zuk::MacroKind::UncasedMap) == ZUK_MACRO_UNCASED_MAP);
+static_assert(static_cast<std::uint8_t>(zuk::MacroKind::UncasedSet) == ZUK_MACRO_UNCASED_SET);
+static_assert(static_cast<std::uint8_t>(zuk::MacroKind::UncasedOrderedMap) ==
+              ZUK_MACRO_UNCASED_ORDERED_MAP);
+static_assert(static_cast<std::uint8_t>(zuk::MacroKind::UncasedOrderedSet) ==
+              ZUK_MACRO_UNCASED_ORDERED_SET);
 
 // What the macro hands rustc: the expression, the compile-error form of the
 // input's first error, or the stop's message as the call's failure.

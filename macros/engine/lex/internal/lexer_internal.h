@@ -1,4 +1,4 @@
-// The lexer's state machine, shared by the files of src/lex/.
+// The lexer's state machine, shared by the files of lex/.
 #pragma once
 
 #include <array>
