@@ -10,15 +10,12 @@ get_filename_component(root ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 set(engine ${root}/macros/engine)
 
 # What each folder may include; `.` is the engine's root (the pipeline).
-# The token model and the diagnostics are the ground floor together: the
-# decoding of a literal words its problems in the system's messages, and an
-# error is located by token spans.
+set(may_diagnostics diagnostics)
 set(may_tokens tokens diagnostics)
-set(may_diagnostics diagnostics tokens)
 set(may_lex lex tokens diagnostics)
 set(may_parse parse tokens diagnostics)
 set(may_keys keys parse tokens diagnostics)
-set(may_generate generate)
+set(may_generate generate diagnostics)
 set(may_emit emit keys parse tokens diagnostics generate)
 set(may_root . emit keys parse tokens diagnostics generate)
 set(may_abi abi . emit keys parse tokens diagnostics generate)

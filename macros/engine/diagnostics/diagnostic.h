@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "tokens/token.h"
+#include "diagnostics/span.h"
 #include "zuk/shared/stop.h"
 
 namespace zuk {

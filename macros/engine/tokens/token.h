@@ -13,14 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "diagnostics/span.h"
+
 namespace zuk {
-
-// Opaque source location owned by the host. The engine only passes ids
-// around; the host adapter (or the lexer's span table) knows what they mean.
-using SpanId = std::uint32_t;
-
-// The span of the whole macro invocation.
-inline constexpr SpanId kCallSite = 0;
 
 enum class TokenKind : std::uint8_t { Ident, Punct, Literal, Open, Close };
 enum class Delimiter : std::uint8_t { Parenthesis, Brace, Bracket, None };
