@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "generate/generator.h"
-#include "generate/seed_stream.h"
+#include "generate/internal/seed_stream.h"
 
 namespace {
 

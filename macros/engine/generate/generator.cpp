@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "generate/internal/search.h"
-#include "generate/seed_stream.h"
+#include "generate/internal/seed_stream.h"
 #include "zuk/shared/stop.h"
 
 namespace zuk {

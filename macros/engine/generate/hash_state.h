@@ -1,10 +1,11 @@
-// The table the generator finds for a key list: what emission writes out
-// and what the runtime looks keys up with.
+// What the generator gives for a key list: the table, which emission writes
+// out and the runtime looks keys up with, or why there is none.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace zuk {
@@ -19,5 +20,16 @@ struct HashState {
   std::vector<std::size_t> map;
   friend bool operator==(const HashState&, const HashState&) = default;
 };
+
+// A key list in which some entries feed the same input into the hash: no
+// hash key tells them apart, and the invocation stops with `kFailedToSolve`.
+// `same_input` holds one group per shared input, the entry positions in
+// ascending order, the groups ordered by their first position.
+struct Unsolvable {
+  std::vector<std::vector<std::uint32_t>> same_input;
+};
+
+// What a search gives: the table, or why there is none.
+using Generated = std::variant<HashState, Unsolvable>;
 
 }  // namespace zuk

@@ -1,4 +1,4 @@
-#include "generate/seed_stream.h"
+#include "generate/internal/seed_stream.h"
 
 #include <cstddef>
 

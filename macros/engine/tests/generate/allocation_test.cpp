@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "generate/generator.h"
+#include "generate/internal/generate.h"
 #include "reference.h"
 
 namespace {

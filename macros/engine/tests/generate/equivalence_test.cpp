@@ -9,8 +9,9 @@
 #include <variant>
 #include <vector>
 
+#include "generate/internal/generate.h"
 #include "generate/internal/search.h"
-#include "generate/seed_stream.h"
+#include "generate/internal/seed_stream.h"
 #include "reference.h"
 
 namespace zuk {

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "generate/generator.h"
-#include "generate/seed_stream.h"
+#include "generate/internal/generate.h"
+#include "generate/internal/seed_stream.h"
 #include "reference.h"
 
 namespace zuk::testing {

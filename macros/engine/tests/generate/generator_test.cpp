@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "generate/internal/generate.h"
 #include "generate/internal/search.h"
 #include "reference.h"
 
