@@ -158,8 +158,14 @@ Status check_finished(const Parser& parser, const TokenStream& stream,
   return Ok{};
 }
 
-}  // namespace
-
+// One key expression, evaluated before any token after it is read. Fails
+// with the parser's error, or with "unsupported key expression" over the
+// whole expression when it is not a key form. An integer literal its type
+// cannot hold stops the reading: `stopped` says which, and the error that
+// comes back only ends the reading, it is not the input's. Under `KeyMatch::IgnoreAsciiCase` a
+// key that is not text or a byte string fails with the uncased key-kind
+// message over the whole expression, and the others come back folded
+// (`fold_ascii_case`). `tree` is scratch space, left empty.
 Result<Key> parse_key(Parser& parser, const TokenStream& stream, SyntaxTree& tree,
                       std::optional<IntegerKeyFailure>& stopped, KeyMatch match) {
   Result<NodeId> expr = parser.parse_expr(tree);
@@ -187,6 +193,11 @@ Result<Key> parse_key(Parser& parser, const TokenStream& stream, SyntaxTree& tre
   return Key{*std::move(parsed), range};
 }
 
+// `key => value`. Fails like `parse_key`, with "expected `=>`" at the token
+// after the key (the call site at the end of the input), or with the
+// parser's error for the value. `tree` is scratch space, left empty. The
+// value's regroups (see `Map::regroups`) are appended to `regroups` when it
+// is given.
 Result<Entry> parse_entry(Parser& parser, const TokenStream& stream, SyntaxTree& tree,
                           std::optional<IntegerKeyFailure>& stopped, KeyMatch match,
                           std::vector<TokenRange>* regroups) {
@@ -203,8 +214,6 @@ Result<Entry> parse_entry(Parser& parser, const TokenStream& stream, SyntaxTree&
   tree.clear();
   return Entry{std::move(key).value(), range};
 }
-
-namespace {
 
 // Reads the whole input with `read(parser, stopped)` the edition-2021 way
 // and, if that fails, each way of the editions that may read it differently:

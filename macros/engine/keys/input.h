@@ -20,28 +20,6 @@ namespace zuk {
 template <class T>
 using Read = std::variant<T, Error, IntegerKeyFailure>;
 
-// One key expression, evaluated before any token after it is read. Fails
-// with the parser's error, or with "unsupported key expression" over the
-// whole expression when it is not a key form. An integer literal its type
-// cannot hold stops the reading: `stopped` says which, and the error that
-// comes back only ends the reading, it is not the input's. Under `KeyMatch::IgnoreAsciiCase` a
-// key that is not text or a byte string fails with the uncased key-kind
-// message over the whole expression, and the others come back folded
-// (`fold_ascii_case`). `tree` is scratch space, left empty.
-[[nodiscard]] Result<Key> parse_key(Parser& parser, const TokenStream& stream, SyntaxTree& tree,
-                                    std::optional<IntegerKeyFailure>& stopped,
-                                    KeyMatch match = KeyMatch::Exact);
-
-// `key => value`. Fails like `parse_key`, with "expected `=>`" at the token
-// after the key (the call site at the end of the input), or with the
-// parser's error for the value. `tree` is scratch space, left empty. The
-// value's regroups (see `Map::regroups`) are appended to `regroups` when it
-// is given.
-[[nodiscard]] Result<Entry> parse_entry(Parser& parser, const TokenStream& stream, SyntaxTree& tree,
-                                        std::optional<IntegerKeyFailure>& stopped,
-                                        KeyMatch match = KeyMatch::Exact,
-                                        std::vector<TokenRange>* regroups = nullptr);
-
 // The whole argument stream of `zuk_map!`/`zuk_ordered_map!`: entries
 // separated by commas, one trailing comma allowed, possibly none at all.
 // Exactly one error comes back, the first in this order: a syntax error or
