@@ -19,51 +19,12 @@
 
 #include "abi/abi.h"
 #include "lex/lexer.h"
+#include "tests/support/abi_records.h"
 #include "tokens/token.h"
 
 namespace {
 
-struct Records {
-  std::vector<ZukInputToken> tokens;
-  std::string text;
-};
-
-// The stream as the adapter flattens the host's tokens: a raw identifier as
-// the host prints it, `r#name`.
-Records to_records(const zuk::TokenStream& stream) {
-  Records records;
-  records.tokens.reserve(stream.tokens.size());
-  for (const zuk::Token& token : stream.tokens) {
-    ZukInputToken record{};
-    record.span = token.span;
-    record.delimiter = static_cast<std::uint8_t>(token.delimiter);
-    switch (token.kind) {
-      case zuk::TokenKind::Ident:
-      case zuk::TokenKind::Literal:
-        record.kind = token.kind == zuk::TokenKind::Ident ? ZUK_TOKEN_IDENT : ZUK_TOKEN_LITERAL;
-        record.text_start = static_cast<std::uint32_t>(records.text.size());
-        if (token.kind == zuk::TokenKind::Ident && token.raw) records.text.append("r#");
-        records.text.append(stream.text_of(token));
-        record.text_len = static_cast<std::uint32_t>(records.text.size() - record.text_start);
-        break;
-      case zuk::TokenKind::Punct:
-        record.kind = ZUK_TOKEN_PUNCT;
-        record.punct = static_cast<unsigned char>(token.punct);
-        record.spacing =
-            token.spacing == zuk::Spacing::Joint ? ZUK_SPACING_JOINT : ZUK_SPACING_ALONE;
-        break;
-      case zuk::TokenKind::Open:
-        record.kind = ZUK_TOKEN_OPEN;
-        record.whole_span = token.whole_span;
-        break;
-      case zuk::TokenKind::Close:
-        record.kind = ZUK_TOKEN_CLOSE;
-        break;
-    }
-    records.tokens.push_back(record);
-  }
-  return records;
-}
+using Records = zuk::testing::AbiInput;
 
 // For each top-level tree, which splices count in: whether it is an
 // invisible group, the one tree a parenthesized splice may name.
@@ -200,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view source(reinterpret_cast<const char*>(data + header), size - header);
   const zuk::Lexed lexed = zuk::lex(source, zuk::LexOptions{.invisible_group_markers = true});
   if (lexed.error) return 0;
-  Records records = to_records(lexed.stream);
+  Records records = zuk::testing::to_abi(lexed.stream);
   if (!garble) {
     round_trip(records);
     expand(macro, records, false);

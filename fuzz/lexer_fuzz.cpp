@@ -82,22 +82,22 @@ void check(const zuk::Lexed& lexed) {
   std::vector<std::uint32_t> open;
   for (std::uint32_t i = 0; i < stream.size(); ++i) {
     const zuk::Token& token = stream.tokens[i];
-    require(valid_span(token.span));
-    const std::string_view span_text = map.text(token.span);
-    const zuk::LineColumn at = map.start(token.span);
+    require(valid_span(token.span()));
+    const std::string_view span_text = map.text(token.span());
+    const zuk::LineColumn at = map.start(token.span());
     require(at.line >= 1 && at.column >= 1);
-    switch (token.kind) {
+    switch (token.kind()) {
       case zuk::TokenKind::Open:
         open.push_back(i);
         break;
       case zuk::TokenKind::Close: {
-        require(!open.empty() && open.back() == token.partner);
-        const zuk::Token& opener = stream.tokens[token.partner];
-        require(opener.partner == i && opener.delimiter == token.delimiter &&
-                opener.whole_span == token.whole_span && valid_span(token.whole_span));
-        const zuk::ByteRange whole = map.range(token.whole_span);
-        require(whole.begin == map.range(opener.span).begin &&
-                whole.end == map.range(token.span).end);
+        require(!open.empty() && open.back() == token.partner());
+        const zuk::Token& opener = stream.tokens[token.partner()];
+        require(opener.partner() == i && opener.delimiter() == token.delimiter() &&
+                opener.whole_span() == token.whole_span() && valid_span(token.whole_span()));
+        const zuk::ByteRange whole = map.range(token.whole_span());
+        require(whole.begin == map.range(opener.span()).begin &&
+                whole.end == map.range(token.span()).end);
         open.pop_back();
         break;
       }
@@ -107,7 +107,7 @@ void check(const zuk::Lexed& lexed) {
         if (is_doc_comment(span_text)) break;
         // The token holds the name in NFC, as rustc interns it.
         std::string written = span_text.substr(0, 1) == "'" ? "'" : "";
-        written += token.raw ? "r#" : "";
+        written += token.raw() ? "r#" : "";
         written += name;
         require(zuk::internal::nfc_normalize(span_text) == written);
         require(zuk::internal::nfc_normalize(name) == name);
@@ -115,22 +115,26 @@ void check(const zuk::Lexed& lexed) {
       }
       case zuk::TokenKind::Punct: {
         if (is_doc_comment(span_text)) break;
-        if (token.punct == '\'') {
-          require(token.spacing == zuk::Spacing::Joint && span_text.size() > 1);
+        if (token.punct() == '\'') {
+          require(token.spacing() == zuk::Spacing::Joint && span_text.size() > 1);
           break;
         }
-        require(span_text.size() == 1 && span_text[0] == token.punct);
+        require(span_text.size() == 1 && span_text[0] == token.punct());
         // Joint exactly when the next character starts more punctuation.
         const bool last = i + 1 == stream.size();
         const zuk::Token* next = last ? nullptr : &stream.tokens[i + 1];
-        const bool glued = next != nullptr && next->kind == zuk::TokenKind::Punct &&
-                           map.range(next->span).begin == map.range(token.span).end &&
-                           map.text(next->span).size() == 1;
-        require((token.spacing == zuk::Spacing::Joint) == glued);
+        const bool glued = next != nullptr && next->kind() == zuk::TokenKind::Punct &&
+                           map.range(next->span()).begin == map.range(token.span()).end &&
+                           map.text(next->span()).size() == 1;
+        require((token.spacing() == zuk::Spacing::Joint) == glued);
         break;
       }
       case zuk::TokenKind::Literal:
         check_literal(stream, token, span_text);
+        break;
+      case zuk::TokenKind::Splice:  // the output's alone
+      case zuk::TokenKind::Parenthesized:
+        require(false);
         break;
     }
   }
@@ -142,17 +146,7 @@ bool same_tokens(const zuk::Lexed& a, const zuk::Lexed& b) {
   if (a.stream.size() != b.stream.size() || a.stream.text != b.stream.text) return false;
   if (a.error.has_value() != b.error.has_value()) return false;
   if (a.error && !(*a.error == *b.error)) return false;
-  for (std::uint32_t i = 0; i < a.stream.size(); ++i) {
-    const zuk::Token& x = a.stream.tokens[i];
-    const zuk::Token& y = b.stream.tokens[i];
-    if (x.kind != y.kind || x.spacing != y.spacing || x.delimiter != y.delimiter ||
-        x.raw != y.raw || x.punct != y.punct || x.text_begin != y.text_begin ||
-        x.text_size != y.text_size || x.span != y.span || x.whole_span != y.whole_span ||
-        x.partner != y.partner) {
-      return false;
-    }
-  }
-  return true;
+  return a.stream.tokens == b.stream.tokens;
 }
 
 }  // namespace

@@ -22,11 +22,11 @@ void check(bool condition) {
 
 bool is_empty_invisible(const zuk::TokenStream& stream, std::uint32_t index) {
   const zuk::Token& open = stream.tokens[index];
-  if (open.kind != zuk::TokenKind::Open || open.delimiter != zuk::Delimiter::None) return false;
-  for (std::uint32_t i = index + 1; i < open.partner; ++i) {
+  if (open.kind() != zuk::TokenKind::Open || open.delimiter() != zuk::Delimiter::None) return false;
+  for (std::uint32_t i = index + 1; i < open.partner(); ++i) {
     const zuk::Token& inner = stream.tokens[i];
-    if (inner.kind != zuk::TokenKind::Open && inner.kind != zuk::TokenKind::Close) return false;
-    if (inner.delimiter != zuk::Delimiter::None) return false;
+    if (inner.kind() != zuk::TokenKind::Open && inner.kind() != zuk::TokenKind::Close) return false;
+    if (inner.delimiter() != zuk::Delimiter::None) return false;
   }
   return true;
 }
@@ -36,7 +36,7 @@ bool is_empty_invisible(const zuk::TokenStream& stream, std::uint32_t index) {
 std::uint32_t after(const zuk::TokenStream& stream, std::uint32_t last) {
   std::uint32_t index = last + 1;
   while (index < stream.size() && is_empty_invisible(stream, index)) {
-    index = stream.tokens[index].partner + 1;
+    index = stream.tokens[index].partner() + 1;
   }
   return index;
 }
@@ -49,9 +49,9 @@ void check_node(const zuk::TokenStream& stream, const zuk::SyntaxTree& tree, zuk
   const zuk::ExprNode& node = tree.node(id);
   const zuk::TokenRange range = node.tokens;
   check(range.first <= range.last && range.last < stream.size());
-  check(stream.tokens[range.first].kind != zuk::TokenKind::Close);
+  check(stream.tokens[range.first].kind() != zuk::TokenKind::Close);
   const zuk::Token& last = stream.tokens[range.last];
-  if (last.kind == zuk::TokenKind::Close) check(last.partner >= range.first);
+  if (last.kind() == zuk::TokenKind::Close) check(last.partner() >= range.first);
   check(node.children_begin + node.children_size <= tree.children.size());
   std::uint32_t previous_end = range.first;
   bool first_child = true;
@@ -69,8 +69,8 @@ void check_node(const zuk::TokenStream& stream, const zuk::SyntaxTree& tree, zuk
       check(node.literal >= range.first && node.literal <= range.last);
       const zuk::Token& token = stream.tokens[node.literal];
       const std::string_view text = stream.text_of(token);
-      check(token.kind == zuk::TokenKind::Literal ||
-            (token.kind == zuk::TokenKind::Ident && (text == "true" || text == "false")));
+      check(token.kind() == zuk::TokenKind::Literal ||
+            (token.kind() == zuk::TokenKind::Ident && (text == "true" || text == "false")));
       check(node.children_size == 0);
       break;
     }
@@ -78,18 +78,18 @@ void check_node(const zuk::TokenStream& stream, const zuk::SyntaxTree& tree, zuk
       // The node ends with the invisible group; outer attributes written
       // before it belong to the node too.
       const zuk::Token& close = stream.tokens[range.last];
-      check(close.kind == zuk::TokenKind::Close && close.delimiter == zuk::Delimiter::None);
+      check(close.kind() == zuk::TokenKind::Close && close.delimiter() == zuk::Delimiter::None);
       check(node.children_size == 1);
       std::uint32_t index = range.first;
-      while (index < close.partner) {
-        check(stream.tokens[index].kind == zuk::TokenKind::Punct &&
-              stream.tokens[index].punct == '#');
+      while (index < close.partner()) {
+        check(stream.tokens[index].kind() == zuk::TokenKind::Punct &&
+              stream.tokens[index].punct() == '#');
         const zuk::Token& attribute = stream.tokens[index + 1];
-        check(attribute.kind == zuk::TokenKind::Open &&
-              attribute.delimiter == zuk::Delimiter::Bracket);
-        index = attribute.partner + 1;
+        check(attribute.kind() == zuk::TokenKind::Open &&
+              attribute.delimiter() == zuk::Delimiter::Bracket);
+        index = attribute.partner() + 1;
       }
-      check(index == close.partner);
+      check(index == close.partner());
       break;
     }
     case zuk::ExprKind::Unary:
@@ -116,7 +116,7 @@ struct Outcome {
 
 bool at_punct(const zuk::Parser& parser, std::size_t ahead, char ch) {
   const zuk::Token* token = parser.peek(ahead);
-  return token != nullptr && token->kind == zuk::TokenKind::Punct && token->punct == ch;
+  return token != nullptr && token->kind() == zuk::TokenKind::Punct && token->punct() == ch;
 }
 
 Outcome run(const zuk::Lexed& lexed) {
@@ -143,7 +143,7 @@ Outcome run(const zuk::Lexed& lexed) {
     if (parser.at_end()) break;
     // Between expressions: `=>` after a key, `,` after a value; anything
     // else ends the list, as the macros' grammar would.
-    if (key && at_punct(parser, 0, '=') && parser.peek()->spacing == zuk::Spacing::Joint &&
+    if (key && at_punct(parser, 0, '=') && parser.peek()->spacing() == zuk::Spacing::Joint &&
         at_punct(parser, 1, '>')) {
       parser.bump();
       parser.bump();

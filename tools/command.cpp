@@ -309,22 +309,22 @@ int expand_and_report(MacroKind kind, const TokenStream& input, const Source& so
 std::optional<std::uint32_t> pasted_group(const TokenStream& text, MacroKind kind) {
   if (text.size() == 0) return std::nullopt;
   const Token& first = text.tokens.front();
-  if (first.kind == TokenKind::Open && first.partner == text.size() - 1 &&
-      first.delimiter != Delimiter::Bracket) {
+  if (first.kind() == TokenKind::Open && first.partner() == text.size() - 1 &&
+      first.delimiter() != Delimiter::Bracket) {
     return 0;
   }
   // Such an invocation ends in `! {..}`, its group the last tree; other text
   // is not searched for it.
   const Token& last = text.tokens.back();
-  if (last.kind != TokenKind::Close || last.partner == 0 ||
-      text.tokens[last.partner - 1].kind != TokenKind::Punct ||
-      text.tokens[last.partner - 1].punct != '!') {
+  if (last.kind() != TokenKind::Close || last.partner() == 0 ||
+      text.tokens[last.partner() - 1].kind() != TokenKind::Punct ||
+      text.tokens[last.partner() - 1].punct() != '!') {
     return std::nullopt;
   }
   const std::vector<Invocation> invocations = find_invocations(text);
   if (!invocations.empty() && invocations.front().path_begin == 0 &&
       invocations.front().kind == kind &&
-      text.tokens[invocations.front().open].partner == text.size() - 1) {
+      text.tokens[invocations.front().open].partner() == text.size() - 1) {
     return invocations.front().open;
   }
   return std::nullopt;
@@ -348,8 +348,9 @@ std::optional<Lexed> lex_source(Source& source, Printout& print) {
 int expand_group(MacroKind kind, const Lexed& lexed, std::uint32_t open, const Source& source,
                  const std::string& header, Printout& print, Destination destination = {}) {
   const TokenStream arguments = argument_tokens(lexed.stream, open);
-  const std::uint32_t close = lexed.stream.tokens[open].partner;
-  const std::uint32_t end_of_input = lexed.source_map.range(lexed.stream.tokens[close].span).begin;
+  const std::uint32_t close = lexed.stream.tokens[open].partner();
+  const std::uint32_t end_of_input =
+      lexed.source_map.range(lexed.stream.tokens[close].span()).begin;
   return expand_and_report(kind, arguments, source, lexed.source_map, end_of_input, header, print,
                            destination);
 }
@@ -361,8 +362,8 @@ int expand_argument_text(MacroKind kind, Source source, Printout& print) {
   if (const std::optional<std::uint32_t> open = pasted_group(lexed->stream, kind)) {
     // The group's inside is the argument text, and its input ends where the
     // group closes. Cut in place: a pasted table is not held twice.
-    const Token& close = lexed->stream.tokens[lexed->stream.tokens[*open].partner];
-    end_of_input = lexed->source_map.range(close.span).begin;
+    const Token& close = lexed->stream.tokens[lexed->stream.tokens[*open].partner()];
+    end_of_input = lexed->source_map.range(close.span()).begin;
     keep_arguments(lexed->stream, *open);
   }
   return expand_and_report(kind, lexed->stream, source, lexed->source_map, end_of_input, "", print);
@@ -381,7 +382,7 @@ int expand_source_file(Source source, Printout& print) {
   }
   int status = kExpanded;
   for (const Invocation& invocation : invocations) {
-    const std::uint32_t at = map.range(lexed->stream.tokens[invocation.path_begin].span).begin;
+    const std::uint32_t at = map.range(lexed->stream.tokens[invocation.path_begin].span()).begin;
     const std::string header =
         "// " + source.name + ':' + line_column(map, at) + ": " + invocation.path + '!';
     if (invocation.not_expanded) {
@@ -417,7 +418,7 @@ std::string_view indentation_at(std::string_view text, std::uint32_t offset) {
 bool has_multi_line_literal(const TokenStream& stream, std::uint32_t begin, std::uint32_t end) {
   for (std::uint32_t i = begin; i < end; ++i) {
     const Token& token = stream.tokens[i];
-    if (token.kind == TokenKind::Literal &&
+    if (token.kind() == TokenKind::Literal &&
         stream.text_of(token).find_first_of("\r\n") != std::string_view::npos) {
       return true;
     }
@@ -457,7 +458,7 @@ int write_pass(Source source, bool first, Printout& print, std::string& written,
   const auto warn = [&](std::uint32_t token, std::string_view what) {
     if (!first) return;
     print.err() << "zuk-expand: warning: " << source.name << ':'
-                << line_column(map, map.range(stream.tokens[token].span).begin) << ": " << what
+                << line_column(map, map.range(stream.tokens[token].span()).begin) << ": " << what
                 << '\n';
   };
 
@@ -472,7 +473,7 @@ int write_pass(Source source, bool first, Printout& print, std::string& written,
   // holds, or of one already warned about.
   std::vector<bool> accounted(stream.size(), false);
   for (const Invocation& invocation : find_invocations(stream)) {
-    const std::uint32_t close = stream.tokens[invocation.open].partner;
+    const std::uint32_t close = stream.tokens[invocation.open].partner();
     const bool inside = outer && invocation.path_begin <= outer->second;
     if (!inside) {
       outer = {invocation.path_begin, close};
@@ -487,7 +488,7 @@ int write_pass(Source source, bool first, Printout& print, std::string& written,
     }
     const std::string header =
         "// " + source.name + ':' +
-        line_column(map, map.range(stream.tokens[invocation.path_begin].span).begin) + ": " +
+        line_column(map, map.range(stream.tokens[invocation.path_begin].span()).begin) + ": " +
         invocation.path + '!';
     if (inside) {
       // Expanded with the text its outer invocation's expansion holds.
@@ -505,13 +506,14 @@ int write_pass(Source source, bool first, Printout& print, std::string& written,
     if (outcome != kExpanded) continue;
     std::string text = std::move(expansion).str();
     if (text.ends_with('\n')) text.pop_back();  // the line break the printout ends with
-    const std::uint32_t begin = map.range(stream.tokens[invocation.path_begin].span).begin + shift;
+    const std::uint32_t begin =
+        map.range(stream.tokens[invocation.path_begin].span()).begin + shift;
     const std::string_view indentation = indentation_at(original, begin);
     if (!indentation.empty() && !has_multi_line_literal(stream, invocation.open, close)) {
       text = indented(text, indentation);
     }
     replacements.push_back(
-        {begin, map.range(stream.tokens[close].span).end + shift, std::move(text)});
+        {begin, map.range(stream.tokens[close].span()).end + shift, std::move(text)});
     outer_replaced = true;
     std::fill(accounted.begin() + invocation.path_begin, accounted.begin() + close + 1, true);
   }
@@ -519,7 +521,8 @@ int write_pass(Source source, bool first, Printout& print, std::string& written,
   // still, when the file is built.
   for (std::uint32_t i = 0; i < stream.size(); ++i) {
     const Token& token = stream.tokens[i];
-    if (accounted[i] || token.kind != TokenKind::Ident || !macro_from_name(stream.text_of(token))) {
+    if (accounted[i] || token.kind() != TokenKind::Ident ||
+        !macro_from_name(stream.text_of(token))) {
       continue;
     }
     left = true;

@@ -85,7 +85,7 @@ std::string one_line(const SourceMap& map, ByteRange range) {
 
 Diagnostic integer_key(const Stopped& stopped, const IntegerKeyFailure& failure,
                        const TokenStream& input, const SourceMap& map) {
-  const ByteRange literal = map.range(input.tokens[failure.literal].span);
+  const ByteRange literal = map.range(input.tokens[failure.literal].span());
   const std::string text = one_line(map, literal);
   Diagnostic diagnostic{stopped.message, {literal}, {}};
   const std::string type = "`" + std::string(failure.type) + "`";

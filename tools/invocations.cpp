@@ -17,25 +17,25 @@ class Trees {
   explicit Trees(const TokenStream& file) : file_(file) {}
 
   [[nodiscard]] bool punct(std::uint32_t i, char ch) const {
-    return i < file_.size() && file_.tokens[i].kind == TokenKind::Punct &&
-           file_.tokens[i].punct == ch;
+    return i < file_.size() && file_.tokens[i].kind() == TokenKind::Punct &&
+           file_.tokens[i].punct() == ch;
   }
   [[nodiscard]] bool ident(std::uint32_t i) const {
-    return i < file_.size() && file_.tokens[i].kind == TokenKind::Ident;
+    return i < file_.size() && file_.tokens[i].kind() == TokenKind::Ident;
   }
   // A keyword as written, not raw (`r#macro_rules` is an ordinary name).
   [[nodiscard]] bool word(std::uint32_t i, std::string_view text) const {
-    return ident(i) && !file_.tokens[i].raw && file_.text_of(i) == text;
+    return ident(i) && !file_.tokens[i].raw() && file_.text_of(i) == text;
   }
   [[nodiscard]] bool open(std::uint32_t i) const {
-    return i < file_.size() && file_.tokens[i].kind == TokenKind::Open;
+    return i < file_.size() && file_.tokens[i].kind() == TokenKind::Open;
   }
   [[nodiscard]] std::uint32_t close_of(std::uint32_t open) const {
-    return file_.tokens[open].partner;
+    return file_.tokens[open].partner();
   }
   // `::` ending just before `i`.
   [[nodiscard]] bool path_separator_before(std::uint32_t i) const {
-    return i >= 2 && punct(i - 2, ':') && file_.tokens[i - 2].spacing == Spacing::Joint &&
+    return i >= 2 && punct(i - 2, ':') && file_.tokens[i - 2].spacing() == Spacing::Joint &&
            punct(i - 1, ':');
   }
   // A path segment (an identifier, `crate`, `self`, `$crate`, ...) ending
@@ -43,9 +43,9 @@ class Trees {
   [[nodiscard]] std::optional<std::uint32_t> segment_before(std::uint32_t i) const {
     if (i == 0 || !ident(i - 1)) return std::nullopt;
     const Token& token = file_.tokens[i - 1];
-    if (token.raw || is_path_segment(file_.text_of(token))) {
+    if (token.raw() || is_path_segment(file_.text_of(token))) {
       const bool dollar =
-          file_.text_of(token) == "crate" && !token.raw && i >= 2 && punct(i - 2, '$');
+          file_.text_of(token) == "crate" && !token.raw() && i >= 2 && punct(i - 2, '$');
       return dollar ? i - 2 : i - 1;
     }
     return std::nullopt;
@@ -67,10 +67,10 @@ class Trees {
     std::string text;
     for (std::uint32_t i = begin; i < end; ++i) {
       const Token& token = file_.tokens[i];
-      if (token.kind == TokenKind::Punct) {
-        text.push_back(token.punct);
+      if (token.kind() == TokenKind::Punct) {
+        text.push_back(token.punct());
       } else {
-        text.append(token.raw ? "r#" : "").append(file_.text_of(token));
+        text.append(token.raw() ? "r#" : "").append(file_.text_of(token));
       }
     }
     return text;
@@ -86,7 +86,7 @@ class Trees {
     }
     if (word(i, "macro") && ident(i + 1) && open(i + 2)) {
       std::uint32_t end = close_of(i + 2);
-      if (open(end + 1) && file_.tokens[end + 1].delimiter == Delimiter::Brace) {
+      if (open(end + 1) && file_.tokens[end + 1].delimiter() == Delimiter::Brace) {
         end = close_of(end + 1);
       }
       return std::pair{"macro " + std::string(file_.text_of(i + 1)), end};
@@ -105,19 +105,19 @@ enum class Always : std::uint8_t { False, True, Depends };
 
 Always evaluate_cfg(const TokenStream& file, std::uint32_t begin, std::uint32_t end) {
   // One predicate spans [begin, end): `name` or `name(...)`, nothing more.
-  if (begin + 1 >= end || file.tokens[begin].kind != TokenKind::Ident || file.tokens[begin].raw ||
-      file.tokens[begin + 1].kind != TokenKind::Open ||
-      file.tokens[begin + 1].delimiter != Delimiter::Parenthesis ||
+  if (begin + 1 >= end || file.tokens[begin].kind() != TokenKind::Ident ||
+      file.tokens[begin].raw() || file.tokens[begin + 1].kind() != TokenKind::Open ||
+      file.tokens[begin + 1].delimiter() != Delimiter::Parenthesis ||
       next_tree(file, begin + 1) != end) {
     return Always::Depends;
   }
   const std::string_view name = file.text_of(begin);
-  const std::uint32_t close = file.tokens[begin + 1].partner;
+  const std::uint32_t close = file.tokens[begin + 1].partner();
   std::vector<Always> operands;
   for (std::uint32_t at = begin + 2; at < close;) {
     std::uint32_t stop = at;
     while (stop < close &&
-           !(file.tokens[stop].kind == TokenKind::Punct && file.tokens[stop].punct == ',')) {
+           !(file.tokens[stop].kind() == TokenKind::Punct && file.tokens[stop].punct() == ',')) {
       stop = next_tree(file, stop);
     }
     operands.push_back(evaluate_cfg(file, at, stop));
@@ -150,43 +150,47 @@ Always evaluate_cfg(const TokenStream& file, std::uint32_t begin, std::uint32_t 
 std::optional<std::pair<std::string, std::uint32_t>> never_cfg(const TokenStream& file,
                                                                std::uint32_t hash) {
   const auto punct = [&](std::uint32_t i, char ch) {
-    return i < file.size() && file.tokens[i].kind == TokenKind::Punct && file.tokens[i].punct == ch;
+    return i < file.size() && file.tokens[i].kind() == TokenKind::Punct &&
+           file.tokens[i].punct() == ch;
   };
   if (!punct(hash, '#')) return std::nullopt;
   const std::uint32_t bracket = punct(hash + 1, '!') ? hash + 2 : hash + 1;
-  if (bracket >= file.size() || file.tokens[bracket].kind != TokenKind::Open ||
-      file.tokens[bracket].delimiter != Delimiter::Bracket) {
+  if (bracket >= file.size() || file.tokens[bracket].kind() != TokenKind::Open ||
+      file.tokens[bracket].delimiter() != Delimiter::Bracket) {
     return std::nullopt;
   }
-  const std::uint32_t close = file.tokens[bracket].partner;
+  const std::uint32_t close = file.tokens[bracket].partner();
   const std::uint32_t name = bracket + 1;
   const std::uint32_t inner = name + 1;
-  if (inner >= close || file.tokens[name].kind != TokenKind::Ident || file.tokens[name].raw ||
-      file.text_of(name) != "cfg" || file.tokens[inner].kind != TokenKind::Open ||
-      file.tokens[inner].delimiter != Delimiter::Parenthesis ||
-      file.tokens[inner].partner + 1 != close) {
+  if (inner >= close || file.tokens[name].kind() != TokenKind::Ident || file.tokens[name].raw() ||
+      file.text_of(name) != "cfg" || file.tokens[inner].kind() != TokenKind::Open ||
+      file.tokens[inner].delimiter() != Delimiter::Parenthesis ||
+      file.tokens[inner].partner() + 1 != close) {
     return std::nullopt;
   }
-  if (evaluate_cfg(file, inner + 1, file.tokens[inner].partner) != Always::False) {
+  if (evaluate_cfg(file, inner + 1, file.tokens[inner].partner()) != Always::False) {
     return std::nullopt;
   }
   std::string text;
   for (std::uint32_t i = hash; i <= close; ++i) {
     const Token& token = file.tokens[i];
-    switch (token.kind) {
+    switch (token.kind()) {
       case TokenKind::Ident:
       case TokenKind::Literal:
         text += file.text_of(token);
         break;
       case TokenKind::Punct:
-        text += token.punct == '=' ? " = " : std::string(1, token.punct);
-        if (token.punct == ',') text += ' ';
+        text += token.punct() == '=' ? " = " : std::string(1, token.punct());
+        if (token.punct() == ',') text += ' ';
         break;
       case TokenKind::Open:
-        text += token.delimiter == Delimiter::Bracket ? '[' : '(';
+        text += token.delimiter() == Delimiter::Bracket ? '[' : '(';
         break;
       case TokenKind::Close:
-        text += token.delimiter == Delimiter::Bracket ? ']' : ')';
+        text += token.delimiter() == Delimiter::Bracket ? ']' : ')';
+        break;
+      case TokenKind::Splice:  // output only
+      case TokenKind::Parenthesized:
         break;
     }
   }
@@ -202,16 +206,17 @@ std::optional<std::pair<std::string, std::uint32_t>> never_cfg(const TokenStream
 std::uint32_t attributed_end(const TokenStream& file, std::uint32_t attribute_close,
                              std::uint32_t limit) {
   const auto punct = [&](std::uint32_t i, char ch) {
-    return i < limit && file.tokens[i].kind == TokenKind::Punct && file.tokens[i].punct == ch;
+    return i < limit && file.tokens[i].kind() == TokenKind::Punct && file.tokens[i].punct() == ch;
   };
   std::uint32_t at = attribute_close + 1;
   while (at < limit) {
     const Token& token = file.tokens[at];
-    if (token.kind == TokenKind::Punct && (token.punct == ';' || token.punct == ',')) return at;
-    if (token.kind == TokenKind::Open && token.delimiter == Delimiter::Brace) {
-      const std::uint32_t close = token.partner;
-      const bool macro = at > 0 && file.tokens[at - 1].kind == TokenKind::Punct &&
-                         file.tokens[at - 1].punct == '!';
+    if (token.kind() == TokenKind::Punct && (token.punct() == ';' || token.punct() == ','))
+      return at;
+    if (token.kind() == TokenKind::Open && token.delimiter() == Delimiter::Brace) {
+      const std::uint32_t close = token.partner();
+      const bool macro = at > 0 && file.tokens[at - 1].kind() == TokenKind::Punct &&
+                         file.tokens[at - 1].punct() == '!';
       if (!macro) return close;
       if (punct(close + 1, ';') || punct(close + 1, ',')) return close + 1;
       if (!punct(close + 1, '.') && !punct(close + 1, '?')) return close;
@@ -224,13 +229,14 @@ std::uint32_t attributed_end(const TokenStream& file, std::uint32_t attribute_cl
 // Whether the group opened at `open` is a template that another macro fills
 // in: `#name` or `#(..)` as `quote!` writes them, or `$name`.
 bool is_template(const TokenStream& file, std::uint32_t open) {
-  const std::uint32_t close = file.tokens[open].partner;
+  const std::uint32_t close = file.tokens[open].partner();
   for (std::uint32_t i = open + 1; i + 1 < close; ++i) {
     const Token& token = file.tokens[i];
-    if (token.kind != TokenKind::Punct || (token.punct != '#' && token.punct != '$')) continue;
+    if (token.kind() != TokenKind::Punct || (token.punct() != '#' && token.punct() != '$'))
+      continue;
     const Token& next = file.tokens[i + 1];
-    if (next.kind == TokenKind::Ident ||
-        (next.kind == TokenKind::Open && next.delimiter == Delimiter::Parenthesis)) {
+    if (next.kind() == TokenKind::Ident ||
+        (next.kind() == TokenKind::Open && next.delimiter() == Delimiter::Parenthesis)) {
       return true;
     }
   }
@@ -259,9 +265,9 @@ std::vector<Invocation> find_invocations(const TokenStream& file) {
     while (!removed.empty() && removed.back().second < i) removed.pop_back();
     while (!groups.empty() && groups.back() < i) groups.pop_back();
     const std::uint32_t limit = groups.empty() ? file.size() : groups.back();
-    if (file.tokens[i].kind == TokenKind::Open) {
-      groups.push_back(file.tokens[i].partner);
-      group_start = file.tokens[i].delimiter == Delimiter::Brace;
+    if (file.tokens[i].kind() == TokenKind::Open) {
+      groups.push_back(file.tokens[i].partner());
+      group_start = file.tokens[i].delimiter() == Delimiter::Brace;
       continue;
     }
     // Attributes start with `#`: every other token goes straight on, which
@@ -317,26 +323,29 @@ std::vector<Invocation> find_invocations(const TokenStream& file) {
 TokenStream argument_tokens(const TokenStream& file, std::uint32_t open) {
   TokenStream arguments;
   std::vector<std::uint32_t> groups;  // the open groups of `arguments`
-  const std::uint32_t close = file.tokens[open].partner;
+  const std::uint32_t close = file.tokens[open].partner();
   arguments.tokens.reserve(close - open - 1);
   for (std::uint32_t i = open + 1; i < close; ++i) {
     const Token& token = file.tokens[i];
-    switch (token.kind) {
+    switch (token.kind()) {
       case TokenKind::Ident:
-        arguments.push_ident(file.text_of(token), token.span, token.raw);
+        arguments.push_ident(file.text_of(token), token.span(), token.raw());
         break;
       case TokenKind::Punct:
-        arguments.push_punct(token.punct, token.spacing, token.span);
+        arguments.push_punct(token.punct(), token.spacing(), token.span());
         break;
       case TokenKind::Literal:
-        arguments.push_literal(file.text_of(token), token.span);
+        arguments.push_literal(file.text_of(token), token.span());
         break;
       case TokenKind::Open:
-        groups.push_back(arguments.open_group(token.delimiter, token.span, token.whole_span));
+        groups.push_back(arguments.open_group(token.delimiter(), token.span(), token.whole_span()));
         break;
       case TokenKind::Close:
-        arguments.close_group(groups.back(), token.span);
+        arguments.close_group(groups.back(), token.span());
         groups.pop_back();
+        break;
+      case TokenKind::Splice:  // output only
+      case TokenKind::Parenthesized:
         break;
     }
   }
@@ -344,12 +353,10 @@ TokenStream argument_tokens(const TokenStream& file, std::uint32_t open) {
 }
 
 void keep_arguments(TokenStream& stream, std::uint32_t open) {
-  const std::uint32_t close = stream.tokens[open].partner;
+  const std::uint32_t close = stream.tokens[open].partner();
   stream.tokens.erase(stream.tokens.begin() + close, stream.tokens.end());
   stream.tokens.erase(stream.tokens.begin(), stream.tokens.begin() + open + 1);
-  for (Token& token : stream.tokens) {
-    if (token.kind == TokenKind::Open || token.kind == TokenKind::Close) token.partner -= open + 1;
-  }
+  stream.shift_partners(open + 1);
 }
 
 }  // namespace zuk::tool

@@ -62,18 +62,18 @@ char close_char(zuk::Delimiter delimiter) {
 
 // Whether a space goes between a tree ending in `before` (after
 // `before_before`, if any) and one starting with `current`.
-bool space_between(const zuk::OutputToken* before_before, const zuk::OutputToken& before,
-                   const zuk::OutputToken& current) {
-  const auto is_punct = [](const zuk::OutputToken& token, char ch) {
-    return token.kind == zuk::OutputKind::Punct && token.punct == ch;
+bool space_between(const zuk::Token* before_before, const zuk::Token& before,
+                   const zuk::Token& current) {
+  const auto is_punct = [](const zuk::Token& token, char ch) {
+    return token.kind() == zuk::TokenKind::Punct && token.punct() == ch;
   };
-  if (before.kind == zuk::OutputKind::Punct) {
-    if (before.spacing == zuk::Spacing::Joint || before.punct == '&' || before.punct == '!') {
+  if (before.kind() == zuk::TokenKind::Punct) {
+    if (before.spacing() == zuk::Spacing::Joint || before.punct() == '&' || before.punct() == '!') {
       return false;
     }
     // The second half of `::`.
-    if (before.punct == ':' && before_before != nullptr && is_punct(*before_before, ':') &&
-        before_before->spacing == zuk::Spacing::Joint) {
+    if (before.punct() == ':' && before_before != nullptr && is_punct(*before_before, ':') &&
+        before_before->spacing() == zuk::Spacing::Joint) {
       return false;
     }
   }
@@ -92,12 +92,12 @@ class Printer {
       : input_(input), map_(map), out_(std::move(out)) {}
 
   // Prints the trees of `output` as one sequence at `depth`.
-  void write_trees(const zuk::Output& output, int depth) {
+  void write_trees(const zuk::TokenStream& output, int depth) {
     use(output);
     write_sequence(0, output.size(), depth);
   }
   // Prints the single token (not a group) at `index` of `output`.
-  void write_token(const zuk::Output& output, std::uint32_t index) {
+  void write_token(const zuk::TokenStream& output, std::uint32_t index) {
     use(output);
     append_token(index, text_);
   }
@@ -141,8 +141,8 @@ class Printer {
 
  private:
   [[nodiscard]] bool is_punct(std::uint32_t index, char ch) const {
-    const zuk::OutputToken& token = output_->tokens[index];
-    return token.kind == zuk::OutputKind::Punct && token.punct == ch;
+    const zuk::Token& token = output_->tokens[index];
+    return token.kind() == zuk::TokenKind::Punct && token.punct() == ch;
   }
 
   [[nodiscard]] bool space_between(std::uint32_t previous, std::uint32_t current) const {
@@ -151,7 +151,7 @@ class Printer {
   }
 
   // Prints from `output` on, its splice sources found afresh.
-  void use(const zuk::Output& output) {
+  void use(const zuk::TokenStream& output) {
     output_ = &output;
     window_begin_ = 0;
     window_end_ = 0;
@@ -173,17 +173,17 @@ class Printer {
     next_splice_ = 0;
     for (std::uint32_t i = window_begin_; i < window_end_; ++i) {
       if (i + kAhead < window_end_) {
-        const zuk::OutputToken& ahead = output_->tokens[i + kAhead];
-        if (ahead.kind == zuk::OutputKind::Splice) {
-          __builtin_prefetch(&input_.tokens[ahead.splice_first]);
-          __builtin_prefetch(&input_.tokens[ahead.splice_last]);
+        const zuk::Token& ahead = output_->tokens[i + kAhead];
+        if (ahead.is_splice()) {
+          __builtin_prefetch(&input_.tokens[ahead.spliced().first]);
+          __builtin_prefetch(&input_.tokens[ahead.spliced().last]);
         }
       }
-      const zuk::OutputToken& token = output_->tokens[i];
-      if (token.kind == zuk::OutputKind::Splice) {
+      const zuk::Token& token = output_->tokens[i];
+      if (token.is_splice()) {
         splice_at_.push_back(i);
-        splice_spans_.emplace_back(zuk::tree_span(input_, token.splice_first),
-                                   zuk::tree_span(input_, token.splice_last));
+        splice_spans_.emplace_back(zuk::tree_span(input_, token.spliced().first),
+                                   zuk::tree_span(input_, token.spliced().last));
       }
     }
     for (std::size_t i = 0; i < splice_spans_.size(); ++i) {
@@ -234,7 +234,7 @@ class Printer {
   // The source of the splice at output `index`.
   [[nodiscard]] std::string_view splice_source(std::uint32_t index) {
     if (const std::optional<zuk::ByteRange> announced =
-            take_announced(output_->tokens[index].input())) {
+            take_announced(output_->tokens[index].spliced())) {
       return map_.source().substr(announced->begin, announced->end - announced->begin);
     }
     // The printing meets the splices in order, but goes back over a group
@@ -256,31 +256,30 @@ class Printer {
 
   // Appends the text of a single token (not a group) to `out`.
   void append_token(std::uint32_t index, std::string& out) {
-    const zuk::OutputToken& token = output_->tokens[index];
-    switch (token.kind) {
-      case zuk::OutputKind::Ident:
-        if (token.raw) {
+    const zuk::Token& token = output_->tokens[index];
+    switch (token.kind()) {
+      case zuk::TokenKind::Ident:
+        if (token.raw()) {
           out.append("r#");
         }
         out.append(output_->text_of(token));
         break;
-      case zuk::OutputKind::Punct:
-        out.push_back(token.punct);
+      case zuk::TokenKind::Punct:
+        out.push_back(token.punct());
         break;
-      case zuk::OutputKind::Literal:
+      case zuk::TokenKind::Literal:
         zuk::append_literal_source(*output_, token, out);
         break;
-      case zuk::OutputKind::Splice:
-        if (token.parenthesized) {
-          out.push_back('(');
-          out.append(splice_source(index));
-          out.push_back(')');
-        } else {
-          out.append(splice_source(index));
-        }
+      case zuk::TokenKind::Splice:
+        out.append(splice_source(index));
         break;
-      case zuk::OutputKind::Open:
-      case zuk::OutputKind::Close:
+      case zuk::TokenKind::Parenthesized:
+        out.push_back('(');
+        out.append(splice_source(index));
+        out.push_back(')');
+        break;
+      case zuk::TokenKind::Open:
+      case zuk::TokenKind::Close:
         break;
     }
   }
@@ -294,27 +293,26 @@ class Printer {
       if (i != begin && space_between(i - 1, i)) {
         out.push_back(' ');
       }
-      const zuk::OutputToken& token = output_->tokens[i];
-      if (token.kind == zuk::OutputKind::Open) {
-        const bool brace = token.delimiter == zuk::Delimiter::Brace && token.partner > i + 1;
-        out.push_back(open_char(token.delimiter));
+      const zuk::Token& token = output_->tokens[i];
+      if (token.kind() == zuk::TokenKind::Open) {
+        const bool brace = token.delimiter() == zuk::Delimiter::Brace && token.partner() > i + 1;
+        out.push_back(open_char(token.delimiter()));
         if (brace) {
           out.push_back(' ');
         }
-        if (!append_flat(i + 1, token.partner, limit, out, line_start)) {
+        if (!append_flat(i + 1, token.partner(), limit, out, line_start)) {
           return false;
         }
         if (brace) {
           out.push_back(' ');
         }
-        out.push_back(close_char(token.delimiter));
+        out.push_back(close_char(token.delimiter()));
       } else {
         const std::size_t piece = out.size();
         append_token(i, out);
         // Only input source and literal text (a raw string) can hold a line
         // break.
-        const bool may_break =
-            token.kind == zuk::OutputKind::Splice || token.kind == zuk::OutputKind::Literal;
+        const bool may_break = token.is_splice() || token.kind() == zuk::TokenKind::Literal;
         if (may_break && out.find('\n', piece) != std::string::npos) {
           return false;
         }
@@ -340,8 +338,8 @@ class Printer {
   // Whether the group at `open` holds input tokens, as the entry list does
   // (the tuples inside it hold them too, but stay on one line).
   [[nodiscard]] bool holds_splice(std::uint32_t open) const {
-    for (std::uint32_t i = open + 1; i < output_->tokens[open].partner; ++i) {
-      if (output_->tokens[i].kind == zuk::OutputKind::Splice) {
+    for (std::uint32_t i = open + 1; i < output_->tokens[open].partner(); ++i) {
+      if (output_->tokens[i].is_splice()) {
         return true;
       }
     }
@@ -361,22 +359,22 @@ class Printer {
       if (i != begin && space_between(i - 1, i)) {
         text_.push_back(' ');
       }
-      const zuk::OutputToken& token = output_->tokens[i];
-      if (token.kind != zuk::OutputKind::Open) {
+      const zuk::Token& token = output_->tokens[i];
+      if (token.kind() != zuk::TokenKind::Open) {
         append_token(i, text_);
         continue;
       }
-      const bool empty = token.partner == i + 1;
+      const bool empty = token.partner() == i + 1;
       // Fields and entries read best one per line; numbers fill lines.
-      const bool entry_list = token.delimiter == zuk::Delimiter::Bracket && holds_splice(i);
-      if (!empty && (token.delimiter == zuk::Delimiter::Brace || entry_list)) {
+      const bool entry_list = token.delimiter() == zuk::Delimiter::Bracket && holds_splice(i);
+      if (!empty && (token.delimiter() == zuk::Delimiter::Brace || entry_list)) {
         write_one_per_line(i, depth);
         continue;
       }
       // Leave room for the comma that may follow the group.
       const std::size_t room = kLineWidth > column() + 1 ? kLineWidth - column() - 1 : 0;
       const std::size_t start = text_.size();
-      if (!append_flat(i, token.partner + 1, room, text_, start)) {
+      if (!append_flat(i, token.partner() + 1, room, text_, start)) {
         text_.resize(start);
         write_filled(i, depth);
       }
@@ -385,31 +383,31 @@ class Printer {
 
   // A group with each item on a line of its own.
   void write_one_per_line(std::uint32_t open, int depth) {
-    const zuk::OutputToken& token = output_->tokens[open];
-    text_.push_back(open_char(token.delimiter));
-    for (std::uint32_t item = open + 1; item < token.partner;) {
-      std::uint32_t end = item_end(item, token.partner);
+    const zuk::Token& token = output_->tokens[open];
+    text_.push_back(open_char(token.delimiter()));
+    for (std::uint32_t item = open + 1; item < token.partner();) {
+      std::uint32_t end = item_end(item, token.partner());
       new_line(depth + 1);
       write_sequence(item, end, depth + 1);
-      if (end < token.partner) {
+      if (end < token.partner()) {
         text_.push_back(',');
         ++end;
       }
       item = end;
     }
     new_line(depth);
-    text_.push_back(close_char(token.delimiter));
+    text_.push_back(close_char(token.delimiter()));
   }
 
   // A group with as many items on each line as fit.
   void write_filled(std::uint32_t open, int depth) {
-    const zuk::OutputToken& token = output_->tokens[open];
-    text_.push_back(open_char(token.delimiter));
+    const zuk::Token& token = output_->tokens[open];
+    text_.push_back(open_char(token.delimiter()));
     new_line(depth + 1);
     bool line_start = true;
-    for (std::uint32_t item = open + 1; item < token.partner;) {
-      std::uint32_t end = item_end(item, token.partner);
-      const bool comma = end < token.partner;
+    for (std::uint32_t item = open + 1; item < token.partner();) {
+      std::uint32_t end = item_end(item, token.partner());
+      const bool comma = end < token.partner();
       item_.clear();
       if (!append_flat(item, end, std::string::npos, item_, 0)) {
         // An item that breaks its line (a splice written over several
@@ -440,10 +438,10 @@ class Printer {
       item = comma ? end + 1 : end;
     }
     new_line(depth);
-    text_.push_back(close_char(token.delimiter));
+    text_.push_back(close_char(token.delimiter()));
   }
 
-  const zuk::Output* output_ = nullptr;
+  const zuk::TokenStream* output_ = nullptr;
   const zuk::TokenStream& input_;
   const zuk::SourceMap& map_;
   std::function<std::ostream&()> out_;
@@ -489,8 +487,7 @@ class StreamPrinter final : public ExpansionPrinter {
   // Every token is appended to `held_` (a group's Close linked to its Open
   // there, if it was opened there), then taken.
   void ident(std::string_view name, SpanId span, bool raw) override {
-    held_.push_ident(name, span);
-    held_.tokens.back().raw = raw;
+    held_.push_ident(name, span, raw);
     take();
   }
   void punct(char ch, Spacing spacing, SpanId span) override {
@@ -498,7 +495,7 @@ class StreamPrinter final : public ExpansionPrinter {
     take();
   }
   void literal(LiteralForm form, std::string_view text, SpanId span) override {
-    held_.push_literal(form, text, span);
+    held_.push_literal(text, span, form);
     take();
   }
   void splice(TokenRange range) override {
@@ -519,9 +516,7 @@ class StreamPrinter final : public ExpansionPrinter {
       held_.close_group(open_.back());
       open_.pop_back();
     } else {
-      OutputToken token;
-      token.kind = OutputKind::Close;
-      held_.tokens.push_back(token);
+      held_.push_close(frames_.empty() ? Delimiter::Parenthesis : frames_.back().delimiter);
     }
     take();
   }
@@ -552,22 +547,21 @@ class StreamPrinter final : public ExpansionPrinter {
   };
 
   void hold_more() {
-    const OutputToken& token = held_.tokens.back();
+    const Token& token = held_.tokens.back();
     if (open_.empty()) {
       lay_out_held();
-    } else if (hold_ == Hold::Brace ||
-               (hold_ == Hold::Bracket && token.kind == OutputKind::Splice)) {
+    } else if (hold_ == Hold::Brace || (hold_ == Hold::Bracket && token.is_splice())) {
       stream_held();
     }
   }
 
   // The token at held_[0], no group being held.
   void process() {
-    const OutputToken token = held_.tokens.front();
+    const Token token = held_.tokens.front();
     Frame* frame = frames_.empty() ? nullptr : &frames_.back();
     if (frame != nullptr) {
       if (frame->item_start) {
-        if (token.kind == OutputKind::Close) {
+        if (token.kind() == TokenKind::Close) {
           end_frame();
           return;
         }
@@ -575,14 +569,14 @@ class StreamPrinter final : public ExpansionPrinter {
         frame->item_start = false;
         first_ = true;
       }
-      if (token.kind == OutputKind::Punct && token.punct == ',') {
+      if (token.kind() == TokenKind::Punct && token.punct() == ',') {
         printer_.put(',');
         frame->item_start = true;
         remember(token);
         clear_held();
         return;
       }
-      if (token.kind == OutputKind::Close) {
+      if (token.kind() == TokenKind::Close) {
         end_frame();
         return;
       }
@@ -592,11 +586,11 @@ class StreamPrinter final : public ExpansionPrinter {
       printer_.put(' ');
     }
     first_ = false;
-    if (token.kind == OutputKind::Open) {
+    if (token.kind() == TokenKind::Open) {
       hold_depth_ = depth;
-      hold_ = token.delimiter == Delimiter::Brace     ? Hold::Brace
-              : token.delimiter == Delimiter::Bracket ? Hold::Bracket
-                                                      : Hold::Group;
+      hold_ = token.delimiter() == Delimiter::Brace     ? Hold::Brace
+              : token.delimiter() == Delimiter::Bracket ? Hold::Bracket
+                                                        : Hold::Group;
       return;
     }
     printer_.write_token(held_, 0);
@@ -617,15 +611,15 @@ class StreamPrinter final : public ExpansionPrinter {
   // The held group puts its items on lines of their own: its opening is
   // printed, and what it holds so far taken again as the group's own tokens.
   void stream_held() {
-    Output pending = std::move(held_);
-    held_ = Output{};
+    TokenStream pending = std::move(held_);
+    held_ = TokenStream{};
     open_.clear();
-    const OutputToken opening = pending.tokens.front();
-    printer_.put(open_char(opening.delimiter));
+    const Token opening = pending.tokens.front();
+    printer_.put(open_char(opening.delimiter()));
     remember(opening);
-    frames_.push_back(Frame{opening.delimiter, hold_depth_, true});
+    frames_.push_back(Frame{opening.delimiter(), hold_depth_, true});
     hold_ = Hold::None;
-    replay(pending, *this, 1);
+    write_tokens(pending, 1, pending.size(), *this);
   }
 
   void end_frame() {
@@ -638,7 +632,7 @@ class StreamPrinter final : public ExpansionPrinter {
     clear_held();
   }
 
-  void remember(const OutputToken& token) {
+  void remember(const Token& token) {
     before_before_ = before_;
     has_before_before_ = has_before_;
     before_ = token;
@@ -651,15 +645,15 @@ class StreamPrinter final : public ExpansionPrinter {
   }
 
   Printer printer_;
-  Output held_;
+  TokenStream held_;
   std::vector<std::uint32_t> open_;  // held groups not yet closed
   Hold hold_ = Hold::None;
   int hold_depth_ = 0;  // the depth of the sequence the held group stands in
   std::vector<Frame> frames_;
   bool first_ = true;  // the next tree is the first of its sequence
   // The last two tokens printed, for the space before the next tree.
-  OutputToken before_;
-  OutputToken before_before_;
+  Token before_;
+  Token before_before_;
   bool has_before_ = false;
   bool has_before_before_ = false;
 };

@@ -65,7 +65,7 @@ zuk::TokenStream read_input(const ZukInputToken* tokens, std::size_t token_count
   return zuk::internal::input_from_abi(records, text_view);
 }
 
-ZukOutput tokens_output(const zuk::Output& expansion, const zuk::TokenStream& input) {
+ZukOutput tokens_output(const zuk::TokenStream& expansion, const zuk::TokenStream& input) {
   return owned(ZUK_STATUS_TOKENS, zuk::internal::output_to_abi(expansion, input));
 }
 
@@ -85,7 +85,7 @@ static_assert(static_cast<std::uint8_t>(zuk::MacroKind::UncasedOrderedSet) ==
 // What the macro hands rustc: the expression, the compile-error form of the
 // input's first error, or the stop's message as the call's failure.
 ZukOutput expand(zuk::MacroKind kind, const zuk::TokenStream& input) {
-  zuk::Output out;
+  zuk::TokenStream out;
   zuk::OutputWriter writer(out);
   const zuk::Expansion expansion = zuk::run(kind, input, writer);
   if (const auto* stopped = std::get_if<zuk::Stopped>(&expansion)) {

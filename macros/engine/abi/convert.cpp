@@ -25,8 +25,15 @@ bool is_host_punct(std::uint8_t ch) {
   return ch != 0 && kPunct.find(static_cast<char>(ch)) != std::string_view::npos;
 }
 
-// A delimiter crosses the boundary as its number: the engine's are the
-// boundary's.
+// Token kinds, spacings and delimiters cross the boundary as their numbers:
+// the engine's are the boundary's.
+static_assert(static_cast<std::uint8_t>(TokenKind::Ident) == ZUK_TOKEN_IDENT);
+static_assert(static_cast<std::uint8_t>(TokenKind::Punct) == ZUK_TOKEN_PUNCT);
+static_assert(static_cast<std::uint8_t>(TokenKind::Literal) == ZUK_TOKEN_LITERAL);
+static_assert(static_cast<std::uint8_t>(TokenKind::Open) == ZUK_TOKEN_OPEN);
+static_assert(static_cast<std::uint8_t>(TokenKind::Close) == ZUK_TOKEN_CLOSE);
+static_assert(static_cast<std::uint8_t>(Spacing::Alone) == ZUK_SPACING_ALONE);
+static_assert(static_cast<std::uint8_t>(Spacing::Joint) == ZUK_SPACING_JOINT);
 static_assert(static_cast<std::uint8_t>(Delimiter::Parenthesis) == ZUK_DELIM_PARENTHESIS);
 static_assert(static_cast<std::uint8_t>(Delimiter::Brace) == ZUK_DELIM_BRACE);
 static_assert(static_cast<std::uint8_t>(Delimiter::Bracket) == ZUK_DELIM_BRACKET);
@@ -44,9 +51,13 @@ std::uint8_t from_delimiter(Delimiter delimiter) {
   return static_cast<std::uint8_t>(delimiter);
 }
 
-// Points `token` at its text, which must lie inside the buffer and be
-// non-empty; identifiers and literals without text do not exist.
-void set_text(Token& token, const ZukInputToken& record, std::string_view text, std::size_t index) {
+std::uint8_t from_spacing(Spacing spacing) {
+  return static_cast<std::uint8_t>(spacing);
+}
+
+// Checks that the text of `record` lies inside the buffer and is non-empty;
+// identifiers and literals without text do not exist.
+void check_text(const ZukInputToken& record, std::string_view text, std::size_t index) {
   const std::uint64_t end = std::uint64_t{record.text_start} + record.text_len;
   if (end > text.size()) {
     malformed("text out of bounds", index);
@@ -54,44 +65,43 @@ void set_text(Token& token, const ZukInputToken& record, std::string_view text, 
   if (record.text_len == 0) {
     malformed("empty text", index);
   }
-  token.text_begin = record.text_start;
-  token.text_size = record.text_len;
 }
 
 // Whether the token at `index` (not a Close) is one of the engine's own at
 // the call site that the text `write_source` gives it reads back as exactly.
-bool writes_as_source(const Output& output, std::uint32_t index) {
-  const OutputToken& token = output.tokens[index];
-  if (token.span != kCallSite) {
+bool writes_as_source(const TokenStream& output, std::uint32_t index) {
+  const Token& token = output.tokens[index];
+  if (token.is_splice() || token.span() != kCallSite) {
     return false;
   }
-  switch (token.kind) {
-    case OutputKind::Ident:
+  switch (token.kind()) {
+    case TokenKind::Ident:
       return true;
-    case OutputKind::Literal:
+    case TokenKind::Literal:
       // Source text may not read back as one token (`-1i32` is two); the
       // other forms are written by `literal_source`.
-      return token.form != LiteralForm::Source;
-    case OutputKind::Open:
-      return token.delimiter != Delimiter::None;
-    case OutputKind::Punct: {
+      return token.form() != LiteralForm::Source;
+    case TokenKind::Open:
+      return token.delimiter() != Delimiter::None;
+    case TokenKind::Punct: {
       // A quote only exists as the start of a lifetime. Joint punctuation is
       // written right before the next character; that must be punctuation
       // too, and the pair must not open a comment.
-      if (token.punct == '\'') {
+      if (token.punct() == '\'') {
         return false;
       }
-      if (token.spacing == Spacing::Alone) {
+      if (token.spacing() == Spacing::Alone) {
         return true;
       }
-      if (index + 1 >= output.size() || output.tokens[index + 1].kind != OutputKind::Punct) {
+      if (index + 1 >= output.size() || !output.tokens[index + 1].is(TokenKind::Punct)) {
         return false;
       }
-      const char next = output.tokens[index + 1].punct;
-      return !(token.punct == '/' && (next == '/' || next == '*'));
+      const char next = output.tokens[index + 1].punct();
+      return !(token.punct() == '/' && (next == '/' || next == '*'));
     }
-    case OutputKind::Close:
-    case OutputKind::Splice:
+    case TokenKind::Close:
+    case TokenKind::Splice:
+    case TokenKind::Parenthesized:
       break;
   }
   return false;
@@ -100,7 +110,7 @@ bool writes_as_source(const Output& output, std::uint32_t index) {
 // For each Open of `output`: whether the group goes to the host as source
 // text. That takes a non-empty group whose every token writes as source,
 // its own delimiters included.
-std::vector<bool> source_groups(const Output& output) {
+std::vector<bool> source_groups(const TokenStream& output) {
   struct Open {
     std::uint32_t index;
     bool plain;
@@ -108,16 +118,16 @@ std::vector<bool> source_groups(const Output& output) {
   std::vector<bool> as_source(output.size());
   std::vector<Open> open;
   for (std::uint32_t i = 0; i < output.size(); ++i) {
-    const OutputToken& token = output.tokens[i];
+    const Token& token = output.tokens[i];
     bool plain = false;
-    if (token.kind == OutputKind::Close) {
+    if (token.is(TokenKind::Close)) {
       const Open group = open.back();
       open.pop_back();
-      plain = group.plain && token.span == kCallSite;
+      plain = group.plain && token.span() == kCallSite;
       as_source[group.index] = plain && i > group.index + 1;
     } else {
       plain = writes_as_source(output, i);
-      if (token.kind == OutputKind::Open) {
+      if (token.is(TokenKind::Open)) {
         open.push_back({i, plain});
         continue;
       }
@@ -139,33 +149,34 @@ char close_char(Delimiter delimiter) {
 
 // Appends the Rust source of tokens [begin, end) of `output`, which
 // `source_groups` found writable.
-void write_source(const Output& output, std::uint32_t begin, std::uint32_t end,
+void write_source(const TokenStream& output, std::uint32_t begin, std::uint32_t end,
                   std::string& source) {
   for (std::uint32_t i = begin; i < end; ++i) {
-    const OutputToken& token = output.tokens[i];
-    switch (token.kind) {
-      case OutputKind::Ident:
-        if (token.raw) {
+    const Token& token = output.tokens[i];
+    switch (token.kind()) {
+      case TokenKind::Ident:
+        if (token.raw()) {
           source.append("r#");
         }
         source.append(output.text_of(token));
         break;
-      case OutputKind::Punct:
-        source.push_back(token.punct);
-        if (token.spacing == Spacing::Joint) {
+      case TokenKind::Punct:
+        source.push_back(token.punct());
+        if (token.spacing() == Spacing::Joint) {
           continue;
         }
         break;
-      case OutputKind::Literal:
+      case TokenKind::Literal:
         append_literal_source(output, token, source);
         break;
-      case OutputKind::Open:
-        source.push_back(open_char(token.delimiter));
+      case TokenKind::Open:
+        source.push_back(open_char(token.delimiter()));
         break;
-      case OutputKind::Close:
-        source.push_back(close_char(token.delimiter));
+      case TokenKind::Close:
+        source.push_back(close_char(token.delimiter()));
         break;
-      case OutputKind::Splice:
+      case TokenKind::Splice:
+      case TokenKind::Parenthesized:
         break;
     }
     source.push_back(' ');
@@ -196,20 +207,17 @@ TokenStream input_from_abi(std::span<const ZukInputToken> tokens, std::string_vi
   std::vector<std::uint32_t> open_groups;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const ZukInputToken& record = tokens[i];
-    Token token;
-    token.span = record.span;
     switch (record.kind) {
-      case ZUK_TOKEN_IDENT:
-        token.kind = TokenKind::Ident;
-        set_text(token, record, text, i);
+      case ZUK_TOKEN_IDENT: {
+        check_text(record, text, i);
         // The host prints a raw identifier as `r#name`; the engine keeps the
         // name alone and the flag.
-        if (stream.text_of(token).starts_with("r#") && token.text_size > 2) {
-          token.raw = true;
-          token.text_begin += 2;
-          token.text_size -= 2;
-        }
+        const bool raw = record.text_len > 2 && text.substr(record.text_start, 2) == "r#";
+        const std::uint32_t skip = raw ? 2 : 0;
+        stream.push_sliced_ident(record.text_start + skip, record.text_len - skip, record.span,
+                                 raw);
         break;
+      }
       case ZUK_TOKEN_PUNCT:
         if (!is_host_punct(record.punct)) {
           malformed("unknown punctuation character", i);
@@ -217,22 +225,19 @@ TokenStream input_from_abi(std::span<const ZukInputToken> tokens, std::string_vi
         if (record.spacing > ZUK_SPACING_JOINT) {
           malformed("unknown spacing", i);
         }
-        token.kind = TokenKind::Punct;
-        token.punct = static_cast<char>(record.punct);
-        token.spacing = record.spacing == ZUK_SPACING_JOINT ? Spacing::Joint : Spacing::Alone;
+        stream.push_punct(static_cast<char>(record.punct), static_cast<Spacing>(record.spacing),
+                          record.span);
         break;
       case ZUK_TOKEN_LITERAL:
-        token.kind = TokenKind::Literal;
-        set_text(token, record, text, i);
+        check_text(record, text, i);
+        stream.push_sliced_literal(record.text_start, record.text_len, record.span);
         break;
       case ZUK_TOKEN_OPEN:
         if (!is_delimiter(record.delimiter)) {
           malformed("unknown delimiter", i);
         }
-        token.kind = TokenKind::Open;
-        token.delimiter = to_delimiter(record.delimiter);
-        token.whole_span = record.whole_span;
-        open_groups.push_back(static_cast<std::uint32_t>(i));
+        open_groups.push_back(
+            stream.open_group(to_delimiter(record.delimiter), record.span, record.whole_span));
         break;
       case ZUK_TOKEN_CLOSE: {
         if (open_groups.empty()) {
@@ -240,20 +245,15 @@ TokenStream input_from_abi(std::span<const ZukInputToken> tokens, std::string_vi
         }
         const std::uint32_t open = open_groups.back();
         open_groups.pop_back();
-        if (record.delimiter != from_delimiter(stream.tokens[open].delimiter)) {
+        if (record.delimiter != from_delimiter(stream.tokens[open].delimiter())) {
           malformed("closing delimiter does not match", i);
         }
-        token.kind = TokenKind::Close;
-        token.delimiter = stream.tokens[open].delimiter;
-        token.whole_span = stream.tokens[open].whole_span;
-        token.partner = open;
-        stream.tokens[open].partner = static_cast<std::uint32_t>(i);
+        stream.close_group(open, record.span);
         break;
       }
       default:
         malformed("unknown token kind", i);
     }
-    stream.tokens.push_back(token);
   }
   if (!open_groups.empty()) {
     malformed("group never closed", open_groups.back());
@@ -261,7 +261,7 @@ TokenStream input_from_abi(std::span<const ZukInputToken> tokens, std::string_vi
   return stream;
 }
 
-AbiStorage output_to_abi(const Output& output, const TokenStream& input) {
+AbiStorage output_to_abi(const TokenStream& output, const TokenStream& input) {
   // A splice must begin where a top-level tree begins and end where one ends,
   // and no tree may be handed out twice. `tree_number[i]` is the number of
   // the top-level tree starting at input token i (the tree count at the
@@ -282,54 +282,57 @@ AbiStorage output_to_abi(const Output& output, const TokenStream& input) {
   storage.text = output.text;
   std::string& text = storage.text;
   for (std::uint32_t k = 0; k < output.size(); ++k) {
-    const OutputToken& token = output.tokens[k];
+    const Token& token = output.tokens[k];
     if (k + kPrefetchDistance < output.tokens.size()) {
-      const OutputToken& ahead = output.tokens[k + kPrefetchDistance];
-      if (ahead.kind == OutputKind::Splice && ahead.splice_last < input.size()) {
-        __builtin_prefetch(&tree_number[ahead.splice_first]);
-        __builtin_prefetch(&tree_number[ahead.splice_last + 1]);
+      const Token& ahead = output.tokens[k + kPrefetchDistance];
+      if (ahead.is_splice() && ahead.spliced().last < input.size()) {
+        __builtin_prefetch(&tree_number[ahead.spliced().first]);
+        __builtin_prefetch(&tree_number[ahead.spliced().last + 1]);
       }
     }
     ZukOutputToken record{};
-    record.span = token.span;
-    switch (token.kind) {
-      case OutputKind::Ident:
-        record.kind = token.raw ? ZUK_TOKEN_RAW_IDENT : ZUK_TOKEN_IDENT;
-        record.start = token.text_begin;
-        record.len = token.text_size;
+    switch (token.kind()) {
+      case TokenKind::Ident:
+        record.kind = token.raw() ? ZUK_TOKEN_RAW_IDENT : ZUK_TOKEN_IDENT;
+        record.span = token.span();
+        record.start = token.text_begin();
+        record.len = token.text_size();
         break;
-      case OutputKind::Punct:
+      case TokenKind::Punct:
         record.kind = ZUK_TOKEN_PUNCT;
-        record.punct = static_cast<unsigned char>(token.punct);
-        record.spacing = token.spacing == Spacing::Joint ? ZUK_SPACING_JOINT : ZUK_SPACING_ALONE;
+        record.span = token.span();
+        record.punct = static_cast<unsigned char>(token.punct());
+        record.spacing = from_spacing(token.spacing());
         break;
-      case OutputKind::Literal: {
+      case TokenKind::Literal: {
         record.kind = ZUK_TOKEN_LITERAL;
+        record.span = token.span();
         const std::size_t start = text.size();
         append_literal_source(output, token, text);
         set_text(record, text, start);
         break;
       }
-      case OutputKind::Open:
-        record.delimiter = from_delimiter(token.delimiter);
-        record.span = token.span;
+      case TokenKind::Open:
+        record.delimiter = from_delimiter(token.delimiter());
+        record.span = token.whole_span();
         if (as_source[k]) {
           record.kind = ZUK_TOKEN_SOURCE_GROUP;
           const std::size_t start = text.size();
-          write_source(output, k + 1, token.partner, text);
+          write_source(output, k + 1, token.partner(), text);
           set_text(record, text, start);
-          k = token.partner;
+          k = token.partner();
         } else {
           record.kind = ZUK_TOKEN_OPEN;
         }
         break;
-      case OutputKind::Close:
+      case TokenKind::Close:
         record.kind = ZUK_TOKEN_CLOSE;
-        record.delimiter = from_delimiter(token.delimiter);
-        record.span = token.span;
+        record.delimiter = from_delimiter(token.delimiter());
+        record.span = token.whole_span();
         break;
-      case OutputKind::Splice: {
-        const auto [first, last] = token.input();
+      case TokenKind::Splice:
+      case TokenKind::Parenthesized: {
+        const auto [first, last] = token.spliced();
         if (first > last || last >= input.size() || tree_number[first] == kInsideTree ||
             tree_number[last + 1] == kInsideTree) {
           stop("internal error: splice of input tokens " + std::to_string(first) + ".." +
@@ -339,10 +342,10 @@ AbiStorage output_to_abi(const Output& output, const TokenStream& input) {
         record.span = kCallSite;
         record.start = tree_number[first];
         record.len = tree_number[last + 1] - tree_number[first];
-        if (token.parenthesized) {
+        if (token.is(TokenKind::Parenthesized)) {
           const Token& group = input.tokens[first];
-          if (record.len != 1 || group.kind != TokenKind::Open ||
-              group.delimiter != Delimiter::None) {
+          if (record.len != 1 || !group.is(TokenKind::Open) ||
+              group.delimiter() != Delimiter::None) {
             stop("internal error: input tokens " + std::to_string(first) + ".." +
                  std::to_string(last) + " written as parentheses are not one invisible group");
           }
@@ -362,13 +365,11 @@ AbiStorage output_to_abi(const Output& output, const TokenStream& input) {
   return storage;
 }
 
-Output round_trip(const TokenStream& input) {
-  Output output;
+TokenStream round_trip(const TokenStream& input) {
+  TokenStream output;
   output.tokens.reserve(input.size());
-  if (input.size() != 0) {
-    OutputWriter writer(output);
-    write_input_trees(input, {0, input.size() - 1}, writer);
-  }
+  OutputWriter writer(output);
+  write_tokens(input, 0, input.size(), writer);
   return output;
 }
 

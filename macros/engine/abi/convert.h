@@ -36,10 +36,10 @@ struct AbiStorage {
 // the call site, in a form whose text reads back as exactly these tokens,
 // becomes one SOURCE_GROUP record holding that text, which the host parses
 // in one call.
-[[nodiscard]] AbiStorage output_to_abi(const Output& output, const TokenStream& input);
+[[nodiscard]] AbiStorage output_to_abi(const TokenStream& output, const TokenStream& input);
 
 // Every token of `input` created anew with its own span (groups with their
 // whole span), nothing spliced: the output of `zuk_round_trip`.
-[[nodiscard]] Output round_trip(const TokenStream& input);
+[[nodiscard]] TokenStream round_trip(const TokenStream& input);
 
 }  // namespace zuk::internal

@@ -32,7 +32,7 @@ void BM_DecodeMapLiterals(benchmark::State& state) {
   for (auto _ : state) {
     std::size_t decoded = 0;
     for (const zuk::Token& token : lexed.stream.tokens) {
-      if (token.kind != zuk::TokenKind::Literal) continue;
+      if (token.kind() != zuk::TokenKind::Literal) continue;
       decoded += zuk::decode_literal(lexed.stream.text_of(token)).value.size();
     }
     benchmark::DoNotOptimize(decoded);

@@ -26,7 +26,7 @@ std::string rich_entries(std::int64_t count) {
 }
 
 bool is_punct(const zuk::Token* token, char ch) {
-  return token != nullptr && token->kind == zuk::TokenKind::Punct && token->punct == ch;
+  return token != nullptr && token->kind() == zuk::TokenKind::Punct && token->punct() == ch;
 }
 
 // Reads `key => value, ...` to the end; returns the number of expressions.

@@ -176,13 +176,13 @@ void open_wrapper(OutputSink& out, std::string_view type_name) {
 }
 
 // `zuk::<name> { map: <expression> }`
-Output wrap(std::string_view type_name, const Output& expression) {
-  Output out;
+TokenStream wrap(std::string_view type_name, const TokenStream& expression) {
+  TokenStream out;
   out.tokens.reserve(expression.tokens.size() + 8);
   out.text.reserve(expression.text.size() + 16);
   OutputWriter writer(out);
   open_wrapper(writer, type_name);
-  replay(expression, writer);
+  write_tokens(expression, 0, expression.size(), writer);
   writer.close();
   return out;
 }
@@ -203,11 +203,12 @@ std::vector<EntryTokens> entry_tokens(std::span<const Entry> entries) {
   return tokens;
 }
 
-Output build_map(std::span<const Entry> entries, const HashState& state, KeyMatch match) {
+TokenStream build_map(std::span<const Entry> entries, const HashState& state, KeyMatch match) {
   return build_map(entry_tokens(entries), state, match);
 }
 
-Output build_ordered_map(std::span<const Entry> entries, const HashState& state, KeyMatch match) {
+TokenStream build_ordered_map(std::span<const Entry> entries, const HashState& state,
+                              KeyMatch match) {
   return build_ordered_map(entry_tokens(entries), state, match);
 }
 
@@ -235,31 +236,32 @@ void write_table(OutputSink& sink, TableForm form, std::span<const EntryTokens> 
   stop("internal error: unknown table form");
 }
 
-Output build_map(std::span<const EntryTokens> entries, const HashState& state, KeyMatch match) {
-  Output out;
+TokenStream build_map(std::span<const EntryTokens> entries, const HashState& state,
+                      KeyMatch match) {
+  TokenStream out;
   OutputWriter writer(out);
   write_table(writer, TableForm::Map, entries, state, match);
   return out;
 }
 
-Output build_ordered_map(std::span<const EntryTokens> entries, const HashState& state,
-                         KeyMatch match) {
-  Output out;
+TokenStream build_ordered_map(std::span<const EntryTokens> entries, const HashState& state,
+                              KeyMatch match) {
+  TokenStream out;
   OutputWriter writer(out);
   write_table(writer, TableForm::OrderedMap, entries, state, match);
   return out;
 }
 
-Output wrap_set(const Output& map_expression, KeyMatch match) {
+TokenStream wrap_set(const TokenStream& map_expression, KeyMatch match) {
   return wrap(set_name(TableForm::Set, match), map_expression);
 }
 
-Output wrap_ordered_set(const Output& ordered_map_expression, KeyMatch match) {
+TokenStream wrap_ordered_set(const TokenStream& ordered_map_expression, KeyMatch match) {
   return wrap(set_name(TableForm::OrderedSet, match), ordered_map_expression);
 }
 
-Output compile_error(const Error& error) {
-  Output out;
+TokenStream compile_error(const Error& error) {
+  TokenStream out;
   // `core::`, not `::core::`: in an edition-2015 crate, whose spans the
   // path takes, `::core` names an item of the crate's root, which there is
   // not; `core` is in every edition's extern prelude.
@@ -269,7 +271,7 @@ Output compile_error(const Error& error) {
   out.push_ident("compile_error", error.start);
   out.push_punct('!', Spacing::Alone, error.start);
   const std::uint32_t body = out.open_group(Delimiter::Brace, error.end);
-  out.push_literal(LiteralForm::String, error.message, error.end);
+  out.push_literal(error.message, error.end, LiteralForm::String);
   out.close_group(body);
   return out;
 }

@@ -48,29 +48,31 @@ void write_table(OutputSink& sink, TableForm form, std::span<const EntryTokens> 
 // the entries in slot order. `state` must have been generated from exactly
 // `entries`, in this order; a slot map that is not a permutation of the
 // entry positions is an internal fault and stops the invocation.
-[[nodiscard]] Output build_map(std::span<const Entry> entries, const HashState& state,
-                               KeyMatch match = KeyMatch::Exact);
-[[nodiscard]] Output build_map(std::span<const EntryTokens> entries, const HashState& state,
-                               KeyMatch match = KeyMatch::Exact);
+[[nodiscard]] TokenStream build_map(std::span<const Entry> entries, const HashState& state,
+                                    KeyMatch match = KeyMatch::Exact);
+[[nodiscard]] TokenStream build_map(std::span<const EntryTokens> entries, const HashState& state,
+                                    KeyMatch match = KeyMatch::Exact);
 
 // `zuk::OrderedMap { key: .., disps: .., idxs: &[p, ...], entries: .., }`, the
 // entries in source order and `idxs` leading from each slot to its entry.
 // Same contract as `build_map`.
-[[nodiscard]] Output build_ordered_map(std::span<const Entry> entries, const HashState& state,
-                                       KeyMatch match = KeyMatch::Exact);
-[[nodiscard]] Output build_ordered_map(std::span<const EntryTokens> entries, const HashState& state,
-                                       KeyMatch match = KeyMatch::Exact);
+[[nodiscard]] TokenStream build_ordered_map(std::span<const Entry> entries, const HashState& state,
+                                            KeyMatch match = KeyMatch::Exact);
+[[nodiscard]] TokenStream build_ordered_map(std::span<const EntryTokens> entries,
+                                            const HashState& state,
+                                            KeyMatch match = KeyMatch::Exact);
 
 // `zuk::Set { map: <map expression> }`.
-[[nodiscard]] Output wrap_set(const Output& map_expression, KeyMatch match = KeyMatch::Exact);
+[[nodiscard]] TokenStream wrap_set(const TokenStream& map_expression,
+                                   KeyMatch match = KeyMatch::Exact);
 
 // `zuk::OrderedSet { map: <ordered map expression> }`.
-[[nodiscard]] Output wrap_ordered_set(const Output& ordered_map_expression,
-                                      KeyMatch match = KeyMatch::Exact);
+[[nodiscard]] TokenStream wrap_ordered_set(const TokenStream& ordered_map_expression,
+                                           KeyMatch match = KeyMatch::Exact);
 
 // `core::compile_error! { "message" }`: the path and `!` carry the error's
 // start span, the brace group and the string its end span, so the host
 // underlines the stretch of source the message is about.
-[[nodiscard]] Output compile_error(const Error& error);
+[[nodiscard]] TokenStream compile_error(const Error& error);
 
 }  // namespace zuk

@@ -11,12 +11,6 @@ namespace zuk {
 
 namespace {
 
-std::uint32_t append_text(std::string& pool, std::string_view text) {
-  const auto begin = static_cast<std::uint32_t>(pool.size());
-  pool.append(text);
-  return begin;
-}
-
 std::string_view suffix_of(LiteralForm form) {
   switch (form) {
     case LiteralForm::U64:
@@ -32,86 +26,7 @@ std::string_view suffix_of(LiteralForm form) {
   return {};
 }
 
-// Room for the decimal digits of any 64-bit value.
-struct Digits {
-  std::array<char, 20> buffer{};
-
-  std::string_view of(std::uint64_t value) {
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return {buffer.data(), result.ptr};
-  }
-};
-
 }  // namespace
-
-void Output::push_ident(std::string_view name, SpanId span) {
-  OutputToken token;
-  token.kind = OutputKind::Ident;
-  token.text_begin = append_text(text, name);
-  token.text_size = static_cast<std::uint32_t>(name.size());
-  token.span = span;
-  tokens.push_back(token);
-}
-
-void Output::push_punct(char ch, Spacing spacing, SpanId span) {
-  OutputToken token;
-  token.kind = OutputKind::Punct;
-  token.punct = ch;
-  token.spacing = spacing;
-  token.span = span;
-  tokens.push_back(token);
-}
-
-void Output::push_path_separator(SpanId span) {
-  push_punct(':', Spacing::Joint, span);
-  push_punct(':', Spacing::Alone, span);
-}
-
-void Output::push_literal(LiteralForm form, std::string_view literal_text, SpanId span) {
-  OutputToken token;
-  token.kind = OutputKind::Literal;
-  token.form = form;
-  token.text_begin = append_text(text, literal_text);
-  token.text_size = static_cast<std::uint32_t>(literal_text.size());
-  token.span = span;
-  tokens.push_back(token);
-}
-
-void Output::push_integer(LiteralForm form, std::uint64_t value, SpanId span) {
-  Digits digits;
-  push_literal(form, digits.of(value), span);
-}
-
-void Output::push_splice(TokenRange range) {
-  OutputToken token;
-  token.kind = OutputKind::Splice;
-  token.parenthesized = false;
-  token.splice_first = range.first;
-  token.splice_last = range.last;
-  tokens.push_back(token);
-}
-
-void Output::push_parenthesized(TokenRange group) {
-  push_splice(group);
-  tokens.back().parenthesized = true;
-}
-
-std::uint32_t Output::open_group(Delimiter delimiter, SpanId span) {
-  OutputToken token;
-  token.kind = OutputKind::Open;
-  token.delimiter = delimiter;
-  token.span = span;
-  tokens.push_back(token);
-  return size() - 1;
-}
-
-void Output::close_group(std::uint32_t open_index) {
-  OutputToken token = tokens[open_index];
-  token.kind = OutputKind::Close;
-  token.partner = open_index;
-  tokens.push_back(token);
-  tokens[open_index].partner = size() - 1;
-}
 
 void OutputSink::path_separator(SpanId span) {
   punct(':', Spacing::Joint, span);
@@ -119,13 +34,13 @@ void OutputSink::path_separator(SpanId span) {
 }
 
 void OutputSink::integer(LiteralForm form, std::uint64_t value, SpanId span) {
-  Digits digits;
-  literal(form, digits.of(value), span);
+  std::array<char, 20> digits{};  // any 64-bit value
+  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+  literal(form, {digits.data(), result.ptr}, span);
 }
 
 void OutputWriter::ident(std::string_view name, SpanId span, bool raw) {
-  out_.push_ident(name, span);
-  out_.tokens.back().raw = raw;
+  out_.push_ident(name, span, raw);
 }
 
 void OutputWriter::punct(char ch, Spacing spacing, SpanId span) {
@@ -133,7 +48,7 @@ void OutputWriter::punct(char ch, Spacing spacing, SpanId span) {
 }
 
 void OutputWriter::literal(LiteralForm form, std::string_view text, SpanId span) {
-  out_.push_literal(form, text, span);
+  out_.push_literal(text, span, form);
 }
 
 void OutputWriter::splice(TokenRange range) {
@@ -156,36 +71,6 @@ void OutputWriter::close() {
 
 void OutputWriter::expect(std::size_t tokens) {
   out_.tokens.reserve(out_.tokens.size() + tokens);
-}
-
-void replay(const Output& output, OutputSink& sink, std::uint32_t from) {
-  for (std::uint32_t i = from; i < output.size(); ++i) {
-    const OutputToken& token = output.tokens[i];
-    switch (token.kind) {
-      case OutputKind::Ident:
-        sink.ident(output.text_of(token), token.span, token.raw);
-        break;
-      case OutputKind::Punct:
-        sink.punct(token.punct, token.spacing, token.span);
-        break;
-      case OutputKind::Literal:
-        sink.literal(token.form, output.text_of(token), token.span);
-        break;
-      case OutputKind::Open:
-        sink.open(token.delimiter, token.span);
-        break;
-      case OutputKind::Close:
-        sink.close();
-        break;
-      case OutputKind::Splice:
-        if (token.parenthesized) {
-          sink.parenthesized(token.input());
-        } else {
-          sink.splice(token.input());
-        }
-        break;
-    }
-  }
 }
 
 std::size_t Regrouper::first_in(std::uint32_t first, std::uint32_t last) const {
@@ -223,8 +108,8 @@ void Regrouper::splice(TokenRange range) {
       const TokenRange run = regroups_[next++];
       hand_on(tree);
       const Token& token = input_.tokens[tree];
-      if (token.kind == TokenKind::Open && token.delimiter == Delimiter::None &&
-          token.partner == run.last) {
+      if (token.is(TokenKind::Open) && token.delimiter() == Delimiter::None &&
+          token.partner() == run.last) {
         next_.parenthesized(run);
         pending = tree = run.last + 1;
         while (next < regroups_.size() && regroups_[next].first <= run.last) ++next;
@@ -239,22 +124,23 @@ void Regrouper::splice(TokenRange range) {
   hand_on(range.last + 1);
 }
 
-void write_input_trees(const TokenStream& input, TokenRange trees, OutputSink& sink) {
+void write_tokens(const TokenStream& stream, std::uint32_t first, std::uint32_t end,
+                  OutputSink& sink) {
   std::uint32_t depth = 0;
-  for (std::uint32_t index = trees.first; index <= trees.last; ++index) {
-    const Token& token = input.tokens[index];
-    switch (token.kind) {
+  for (std::uint32_t index = first; index < end; ++index) {
+    const Token& token = stream.tokens[index];
+    switch (token.kind()) {
       case TokenKind::Ident:
-        sink.ident(input.text_of(token), token.span, token.raw);
+        sink.ident(stream.text_of(token), token.span(), token.raw());
         break;
       case TokenKind::Punct:
-        sink.punct(token.punct, token.spacing, token.span);
+        sink.punct(token.punct(), token.spacing(), token.span());
         break;
       case TokenKind::Literal:
-        sink.literal(LiteralForm::Source, input.text_of(token), token.span);
+        sink.literal(token.form(), stream.text_of(token), token.span());
         break;
       case TokenKind::Open:
-        sink.open(token.delimiter, token.whole_span);
+        sink.open(token.delimiter(), token.whole_span());
         ++depth;
         break;
       case TokenKind::Close:
@@ -262,22 +148,28 @@ void write_input_trees(const TokenStream& input, TokenRange trees, OutputSink& s
         sink.close();
         --depth;
         break;
+      case TokenKind::Splice:
+        sink.splice(token.spliced());
+        break;
+      case TokenKind::Parenthesized:
+        sink.parenthesized(token.spliced());
+        break;
     }
   }
 }
 
-std::string literal_source(const Output& output, const OutputToken& token) {
+std::string literal_source(const TokenStream& stream, const Token& token) {
   std::string source;
-  append_literal_source(output, token, source);
+  append_literal_source(stream, token, source);
   return source;
 }
 
-void append_literal_source(const Output& output, const OutputToken& token, std::string& source) {
-  const std::string_view text = output.text_of(token);
-  if (token.form == LiteralForm::String) {
+void append_literal_source(const TokenStream& stream, const Token& token, std::string& source) {
+  const std::string_view text = stream.text_of(token);
+  if (token.form() == LiteralForm::String) {
     append_quoted(text, source);
   } else {
-    source.append(text).append(suffix_of(token.form));
+    source.append(text).append(suffix_of(token.form()));
   }
 }
 

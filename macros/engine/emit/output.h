@@ -1,11 +1,8 @@
-// Token trees the engine hands back to the host, stored flat like the input.
+// Where emission writes its tokens, and the helpers that read them back.
 //
-// An output stream mixes tokens the engine creates (identifiers, punctuation,
-// literals, groups, all carrying the span they are given) with splices: "the
-// input token trees from flat index `first` to `last` go here". Keys and
-// values are re-emitted as splices, so the host adapter can move its own
-// token trees into the output and their spans, hygiene and invisible groups
-// survive untouched.
+// Emission writes one `TokenStream` of its own tokens and splices of the
+// input's (token.h): through an `OutputSink`, which may store the stream
+// (`OutputWriter`) or use each token as it comes.
 #pragma once
 
 #include <cstdint>
@@ -14,95 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "parse/syntax.h"
 #include "tokens/token.h"
 
 namespace zuk {
 
-enum class OutputKind : std::uint8_t { Ident, Punct, Literal, Open, Close, Splice };
-
-// How a literal's text becomes a literal token.
-enum class LiteralForm : std::uint8_t {
-  Source,  // the text is the Rust source of one literal
-  String,  // the text is a string value; the literal is that string, quoted
-  U64,     // the text is decimal digits; the literal is `<digits>u64`
-  U32,     // ... `<digits>u32`
-  Usize,   // ... `<digits>usize`
-};
-
-// One output token, 16 bytes: a big table's expansion has several million.
-// Each kind uses its own fields; those of other kinds share their storage
-// and are not to be read.
-struct OutputToken {
-  OutputKind kind = OutputKind::Punct;
-  // Punct: whether it glues to the following punctuation.
-  Spacing spacing = Spacing::Alone;
-  // Punct: the character.
-  char punct = 0;
-  union {
-    // Literal: how the text reads.
-    LiteralForm form = LiteralForm::Source;
-    // Open and Close: the group's delimiter.
-    Delimiter delimiter;
-    // Ident: written as `r#name`; the text holds `name` alone.
-    bool raw;
-    // Splice: the one input tree, an invisible group, goes back as a
-    // parenthesis group around its own contents, which stay untouched.
-    bool parenthesized;
-  };
-  // Ident, Punct, Literal: the token's span. Open and Close: the span of the
-  // whole group, its delimiters' too.
-  SpanId span = kCallSite;
-  union {
-    // Ident and Literal: the slice of `Output::text` holding the text.
-    std::uint32_t text_begin = 0;
-    // Open: index of the matching Close. Close: index of the matching Open.
-    std::uint32_t partner;
-    // Splice: the first input token.
-    std::uint32_t splice_first;
-  };
-  union {
-    std::uint32_t text_size = 0;
-    // Splice: the last input token.
-    std::uint32_t splice_last;
-  };
-
-  // Splice: the input tokens [first, last], whole top-level trees.
-  [[nodiscard]] TokenRange input() const { return {splice_first, splice_last}; }
-};
-static_assert(sizeof(OutputToken) == 16);
-
-// An output token stream. Builders append at the end; groups are opened and
-// closed explicitly and `close_group` links the pair.
-struct Output {
-  std::vector<OutputToken> tokens;
-  std::string text;
-
-  [[nodiscard]] std::string_view text_of(const OutputToken& token) const {
-    return std::string_view(text).substr(token.text_begin, token.text_size);
-  }
-  [[nodiscard]] std::uint32_t size() const { return static_cast<std::uint32_t>(tokens.size()); }
-
-  void push_ident(std::string_view name, SpanId span);
-  void push_punct(char ch, Spacing spacing, SpanId span);
-  // `::`: a joint `:` followed by an alone `:`.
-  void push_path_separator(SpanId span);
-  void push_literal(LiteralForm form, std::string_view text, SpanId span);
-  // A suffixed decimal literal: `form` is U64, U32 or Usize.
-  void push_integer(LiteralForm form, std::uint64_t value, SpanId span);
-  // The input trees [range.first, range.last], moved by the host adapter.
-  void push_splice(TokenRange range);
-  // The input's invisible group [group.first, group.last], a whole top-level
-  // tree, as a parenthesis group with the group's span around its contents,
-  // which the host adapter hands back as they came.
-  void push_parenthesized(TokenRange group);
-  // Opens a group whose opening, closing and whole spans are all `span`;
-  // returns the index to pass to `close_group`.
-  std::uint32_t open_group(Delimiter delimiter, SpanId span);
-  void close_group(std::uint32_t open_index);
-};
-
-// Where emission writes an expression, token by token in order: an `Output`
+// Where emission writes an expression, token by token in order: a stream
 // (through `OutputWriter`), or a consumer that uses each token as it comes
 // and keeps none, as zuk-expand's printer does with a big table.
 class OutputSink {
@@ -139,10 +52,10 @@ class OutputSink {
   void integer(LiteralForm form, std::uint64_t value, SpanId span);
 };
 
-// The sink that appends to an `Output`.
+// The sink that appends to a stream.
 class OutputWriter final : public OutputSink {
  public:
-  explicit OutputWriter(Output& out) : out_(out) {}
+  explicit OutputWriter(TokenStream& out) : out_(out) {}
 
   void ident(std::string_view name, SpanId span, bool raw) override;
   void punct(char ch, Spacing spacing, SpanId span) override;
@@ -154,24 +67,15 @@ class OutputWriter final : public OutputSink {
   void expect(std::size_t tokens) override;
 
  private:
-  Output& out_;
+  TokenStream& out_;
   std::vector<std::uint32_t> open_;  // the groups not yet closed
 };
 
-// Writes every token of `output` from index `from` on to `sink`, in order.
-void replay(const Output& output, OutputSink& sink, std::uint32_t from = 0);
-
-// Index one past the tree that starts at `index` (a group is one tree, and so
-// is a splice, whatever the number of input trees it stands for).
-[[nodiscard]] inline std::uint32_t next_tree(const Output& output, std::uint32_t index) {
-  const OutputToken& token = output.tokens[index];
-  return token.kind == OutputKind::Open ? token.partner + 1 : index + 1;
-}
-
-// Writes the whole input trees at token indices [trees.first, trees.last] to
-// `sink` as tokens of their own, each with its input span (a group with its
-// whole span).
-void write_input_trees(const TokenStream& input, TokenRange trees, OutputSink& sink);
+// Writes the tokens [first, end) of `stream`, whole trees, to `sink` as they
+// are, each with its span (a group with its whole span): an output stored
+// before, or input trees as tokens of their own.
+void write_tokens(const TokenStream& stream, std::uint32_t first, std::uint32_t end,
+                  OutputSink& sink);
 
 // rustc reads an invisible group that a proc macro places into a stream of
 // its own as if its delimiters were not there, while inside any tree it
@@ -219,9 +123,9 @@ class Regrouper final : public OutputSink {
 
 // The Rust source text of a literal token: `12u64`, `"message"`, or the
 // source text itself.
-[[nodiscard]] std::string literal_source(const Output& output, const OutputToken& token);
+[[nodiscard]] std::string literal_source(const TokenStream& stream, const Token& token);
 // The same, appended to `source`.
-void append_literal_source(const Output& output, const OutputToken& token, std::string& source);
+void append_literal_source(const TokenStream& stream, const Token& token, std::string& source);
 
 // `value` as the source text of a Rust string literal, escaped the way the
 // host's `Literal::string` does it.

@@ -36,9 +36,9 @@ std::string key_text(const TokenStream& input, TokenRange key) {
   std::string text;
   for (std::uint32_t i = key.first; i <= key.last; ++i) {
     const Token& token = input.tokens[i];
-    if (token.kind == TokenKind::Punct) {
-      text += token.punct;
-    } else if (token.kind == TokenKind::Ident || token.kind == TokenKind::Literal) {
+    if (token.kind() == TokenKind::Punct) {
+      text += token.punct();
+    } else if (token.kind() == TokenKind::Ident || token.kind() == TokenKind::Literal) {
       text += input.text_of(token);
     }
   }

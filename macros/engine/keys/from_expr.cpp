@@ -77,7 +77,7 @@ const NodeId* only_child(const SyntaxTree& tree, const ExprNode& node) {
 }
 
 bool is_bool_ident(const TokenStream& stream, const Token& token) {
-  if (token.kind != TokenKind::Ident || token.raw) return false;
+  if (token.kind() != TokenKind::Ident || token.raw()) return false;
   const std::string_view text = stream.text_of(token);
   return text == "true" || text == "false";
 }
@@ -88,7 +88,7 @@ std::optional<ParsedKey> literal_value(const TokenStream& stream, const ExprNode
   if (is_bool_ident(stream, token)) {
     return ParsedKey::make<KeyKind::Bool>(stream.text_of(token) == "true");
   }
-  if (token.kind != TokenKind::Literal) return std::nullopt;
+  if (token.kind() != TokenKind::Literal) return std::nullopt;
   LiteralValue literal = decode_literal(stream.text_of(token));
   // Only numbers take a suffix: `"a"x` is no key (the caller says why).
   const bool number = literal.kind == LiteralKind::Integer || literal.kind == LiteralKind::Float;
@@ -126,7 +126,7 @@ std::optional<ParsedKey> array_value(const TokenStream& stream, const SyntaxTree
     const ExprNode& element = tree.node(child);
     if (element.kind != ExprKind::Literal) return std::nullopt;
     const Token& token = stream.tokens[element.literal];
-    if (token.kind != TokenKind::Literal) return std::nullopt;
+    if (token.kind() != TokenKind::Literal) return std::nullopt;
     const LiteralValue literal = decode_literal(stream.text_of(token));
     if (literal.kind != LiteralKind::Integer ||
         (!literal.suffix.empty() && literal.suffix != "u8")) {
@@ -153,7 +153,7 @@ std::optional<ParsedKey> deref_value(const TokenStream& stream, const SyntaxTree
   const ExprNode& target = tree.node(*operand);
   if (target.kind != ExprKind::Literal) return std::nullopt;
   const Token& token = stream.tokens[target.literal];
-  if (token.kind != TokenKind::Literal) return std::nullopt;
+  if (token.kind() != TokenKind::Literal) return std::nullopt;
   LiteralValue literal = decode_literal(stream.text_of(token));
   if (literal.kind != LiteralKind::ByteString || !literal.suffix.empty()) return std::nullopt;
   return ParsedKey::make<KeyKind::Bytes>(std::move(literal.value));

@@ -18,12 +18,12 @@ namespace {
 
 bool next_is_punct(const Parser& parser, std::size_t ahead, char ch) {
   const Token* token = parser.peek(ahead);
-  return token != nullptr && token->kind == TokenKind::Punct && token->punct == ch;
+  return token != nullptr && token->kind() == TokenKind::Punct && token->punct() == ch;
 }
 
 // `=>`: a `=` joint with the `>` after it; `= >` is not the arrow.
 bool eat_fat_arrow(Parser& parser) {
-  if (!next_is_punct(parser, 0, '=') || parser.peek()->spacing != Spacing::Joint ||
+  if (!next_is_punct(parser, 0, '=') || parser.peek()->spacing() != Spacing::Joint ||
       !next_is_punct(parser, 1, '>')) {
     return false;
   }
@@ -53,7 +53,7 @@ void collect_regroups(const TokenStream& stream, const SyntaxTree& tree, NodeId 
     const ExprNode& node = tree.node(id);
     if (node.kind != ExprKind::Group || is_whole(id)) continue;
     // The node may begin with outer attributes; the group is its last tree.
-    out.push_back({stream.tokens[node.tokens.last].partner, node.tokens.last});
+    out.push_back({stream.tokens[node.tokens.last].partner(), node.tokens.last});
   }
   out.insert(out.end(), tree.regroups.begin(), tree.regroups.end());
   if (out.size() == base) return;
@@ -84,7 +84,7 @@ std::size_t most_elements(const TokenStream& input) {
   std::size_t commas = 0;
   for (std::uint32_t i = 0; i < input.size(); i = next_tree(input, i)) {
     const Token& token = input.tokens[i];
-    commas += token.kind == TokenKind::Punct && token.punct == ',' ? 1 : 0;
+    commas += token.kind() == TokenKind::Punct && token.punct() == ',' ? 1 : 0;
   }
   return commas + 1;
 }
@@ -123,7 +123,7 @@ std::optional<Error> suffix_error(const TokenStream& stream, const SyntaxTree& t
   }
   if (node->kind != ExprKind::Literal) return std::nullopt;
   const Token& token = stream.tokens[node->literal];
-  if (token.kind != TokenKind::Literal) return std::nullopt;
+  if (token.kind() != TokenKind::Literal) return std::nullopt;
   const LiteralValue literal = decode_literal(stream.text_of(token));
   if (literal.suffix.empty()) return std::nullopt;
   std::string_view message;
@@ -146,7 +146,7 @@ std::optional<Error> suffix_error(const TokenStream& stream, const SyntaxTree& t
     default:
       return std::nullopt;
   }
-  return Error{std::string(message), token.span, token.span};
+  return Error{std::string(message), token.span(), token.span()};
 }
 
 // Duplicates are looked for only in a completely read list, and unread
@@ -176,7 +176,7 @@ Result<Key> parse_key(Parser& parser, const TokenStream& stream, SyntaxTree& tre
   std::optional<ParsedKey> parsed = from_expr(stream, tree, *expr, stopped);
   if (stopped) {
     tree.clear();
-    const SpanId at = stream.tokens[stopped->literal].span;
+    const SpanId at = stream.tokens[stopped->literal].span();
     return Error{unwrap_failure(stopped->reason), at, at};
   }
   std::optional<Error> suffixed = parsed ? std::nullopt : suffix_error(stream, tree, *expr);

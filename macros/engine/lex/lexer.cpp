@@ -50,13 +50,13 @@ void Lexer::close(Delimiter delimiter, std::size_t size) {
     return;
   }
   const OpenGroup group = stack_.back();
-  if (out_.stream.tokens[group.token].delimiter != delimiter) {
+  if (out_.stream.tokens[group.token].delimiter() != delimiter) {
     fail(messages::fill(messages::kMismatchedClosingDelimiter, {src_.substr(pos_, size)}), pos_,
          pos_ + size);
     return;
   }
   stack_.pop_back();
-  out_.stream.tokens[group.token].whole_span = span(group.begin, pos_ + size);
+  out_.stream.set_whole_span(group.token, span(group.begin, pos_ + size));
   out_.stream.close_group(group.token, span(pos_, pos_ + size));
   pos_ += size;
 }
@@ -299,7 +299,7 @@ void Lexer::run() {
   pos_ = pos;
   if (!stack_.empty()) {
     const OpenGroup& group = stack_.back();
-    const ByteRange open = out_.source_map.range(out_.stream.tokens[group.token].span);
+    const ByteRange open = out_.source_map.range(out_.stream.tokens[group.token].span());
     fail(std::string(messages::kUnclosedDelimiter), open.begin, open.end);
   }
 }

@@ -81,13 +81,14 @@ Cursor::Cursor(const TokenStream& stream, std::uint32_t pos, std::uint32_t end, 
 
 bool Cursor::is_empty_invisible(std::uint32_t index) const {
   const Token& token = stream_->tokens[index];
-  if (token.kind != TokenKind::Open || token.delimiter != Delimiter::None) return false;
+  if (token.kind() != TokenKind::Open || token.delimiter() != Delimiter::None) return false;
   // Nested empty invisible groups are empty too; scanning stops at the first
   // real token, so a non-empty group costs only its leading delimiters.
-  for (std::uint32_t i = index + 1; i < token.partner; ++i) {
+  for (std::uint32_t i = index + 1; i < token.partner(); ++i) {
     const Token& inner = stream_->tokens[i];
-    const bool delimiter_only = (inner.kind == TokenKind::Open || inner.kind == TokenKind::Close) &&
-                                inner.delimiter == Delimiter::None;
+    const bool delimiter_only =
+        (inner.kind() == TokenKind::Open || inner.kind() == TokenKind::Close) &&
+        inner.delimiter() == Delimiter::None;
     if (!delimiter_only) return false;
   }
   return true;
@@ -96,11 +97,11 @@ bool Cursor::is_empty_invisible(std::uint32_t index) const {
 std::uint32_t Cursor::skip_empty(std::uint32_t index) const {
   while (index < end_) {
     const Token& token = stream_->tokens[index];
-    if (token.kind != TokenKind::Open || token.delimiter != Delimiter::None ||
+    if (token.kind() != TokenKind::Open || token.delimiter() != Delimiter::None ||
         !is_empty_invisible(index)) {
       break;
     }
-    index = token.partner + 1;
+    index = token.partner() + 1;
   }
   return index;
 }
@@ -118,45 +119,45 @@ const Token* Cursor::peek(std::size_t ahead) const {
 
 bool Cursor::punct(char ch, std::size_t ahead) const {
   const Token* token = peek(ahead);
-  return token != nullptr && token->kind == TokenKind::Punct && token->punct == ch;
+  return token != nullptr && token->kind() == TokenKind::Punct && token->punct() == ch;
 }
 
 bool Cursor::ident(std::size_t ahead) const {
   const Token* token = peek(ahead);
-  return token != nullptr && token->kind == TokenKind::Ident;
+  return token != nullptr && token->kind() == TokenKind::Ident;
 }
 
 bool Cursor::literal(std::size_t ahead) const {
   const Token* token = peek(ahead);
-  return token != nullptr && token->kind == TokenKind::Literal;
+  return token != nullptr && token->kind() == TokenKind::Literal;
 }
 
 bool Cursor::keyword(std::string_view word, std::size_t ahead) const {
   const Token* token = peek(ahead);
-  return token != nullptr && token->kind == TokenKind::Ident && !token->raw &&
+  return token != nullptr && token->kind() == TokenKind::Ident && !token->raw() &&
          stream_->text_of(*token) == word;
 }
 
 bool Cursor::group(Delimiter delimiter, std::size_t ahead) const {
   const Token* token = peek(ahead);
-  return token != nullptr && token->kind == TokenKind::Open && token->delimiter == delimiter;
+  return token != nullptr && token->kind() == TokenKind::Open && token->delimiter() == delimiter;
 }
 
 bool Cursor::any_group(std::size_t ahead) const {
   const Token* token = peek(ahead);
-  return token != nullptr && token->kind == TokenKind::Open;
+  return token != nullptr && token->kind() == TokenKind::Open;
 }
 
 bool Cursor::empty_group(std::size_t ahead) const {
   const std::uint32_t index = index_ahead(ahead);
   if (index >= end_) return false;
   const Token& token = stream_->tokens[index];
-  return token.kind == TokenKind::Open && token.partner == index + 1;
+  return token.kind() == TokenKind::Open && token.partner() == index + 1;
 }
 
 bool Cursor::last_closed(Delimiter delimiter) const {
   const Token& last = stream_->tokens[last_];
-  return last.kind == TokenKind::Close && last.delimiter == delimiter;
+  return last.kind() == TokenKind::Close && last.delimiter() == delimiter;
 }
 
 std::size_t Cursor::lifetime_trees_at(std::uint32_t index) const {
@@ -164,14 +165,14 @@ std::size_t Cursor::lifetime_trees_at(std::uint32_t index) const {
   const std::vector<Token>& tokens = stream_->tokens;
   const auto quoted_name = [&](std::uint32_t at) {
     const Token& quote = tokens[at];
-    return quote.kind == TokenKind::Punct && quote.punct == '\'' &&
-           quote.spacing == Spacing::Joint && tokens[at + 1].kind == TokenKind::Ident;
+    return quote.kind() == TokenKind::Punct && quote.punct() == '\'' &&
+           quote.spacing() == Spacing::Joint && tokens[at + 1].kind() == TokenKind::Ident;
   };
   const Token& token = tokens[index];
-  if (token.kind == TokenKind::Open) {
+  if (token.kind() == TokenKind::Open) {
     // rustc hands a `$l:lifetime` on as an invisible group around it.
-    const bool substituted =
-        token.delimiter == Delimiter::None && token.partner == index + 3 && quoted_name(index + 1);
+    const bool substituted = token.delimiter() == Delimiter::None && token.partner() == index + 3 &&
+                             quoted_name(index + 1);
     return substituted ? 1 : 0;
   }
   return index + 1 < end_ && quoted_name(index) ? 2 : 0;
@@ -186,7 +187,7 @@ std::size_t Cursor::lifetime_trees(std::size_t ahead) const {
 }
 
 const Token& Cursor::lifetime_name() const {
-  const bool substituted = stream_->tokens[pos_].kind == TokenKind::Open;
+  const bool substituted = stream_->tokens[pos_].kind() == TokenKind::Open;
   return stream_->tokens[pos_ + (substituted ? 2 : 1)];
 }
 
@@ -196,12 +197,12 @@ bool Cursor::block(std::size_t ahead) const {
   const std::vector<Token>& tokens = stream_->tokens;
   for (;;) {
     const Token& token = tokens[index];
-    if (token.kind != TokenKind::Open) return false;
-    if (token.delimiter == Delimiter::Brace) return true;
-    if (token.delimiter != Delimiter::None) return false;
+    if (token.kind() != TokenKind::Open) return false;
+    if (token.delimiter() == Delimiter::Brace) return true;
+    if (token.delimiter() != Delimiter::None) return false;
     // The group's one tree must be the block (or another such group).
     const Token& inner = tokens[index + 1];
-    if (inner.kind != TokenKind::Open || inner.partner + 1 != token.partner) return false;
+    if (inner.kind() != TokenKind::Open || inner.partner() + 1 != token.partner()) return false;
     ++index;
   }
 }
@@ -210,23 +211,24 @@ const Token* Cursor::inside_invisible(std::size_t ahead) const {
   const std::uint32_t index = index_ahead(ahead);
   if (index >= end_) return nullptr;
   const Token& token = stream_->tokens[index];
-  if (token.kind != TokenKind::Open || token.delimiter != Delimiter::None) return nullptr;
+  if (token.kind() != TokenKind::Open || token.delimiter() != Delimiter::None) return nullptr;
   return &stream_->tokens[index + 1];
 }
 
 bool Cursor::literal_group(std::size_t ahead) const {
   const Token* inner = inside_invisible(ahead);
   if (inner == nullptr) return false;
-  const Token* last = &stream_->tokens[stream_->tokens[index_ahead(ahead)].partner];
-  if (inner->kind == TokenKind::Punct && inner->punct == '-') ++inner;
-  const bool boolean = inner->kind == TokenKind::Ident && !inner->raw &&
+  const Token* last = &stream_->tokens[stream_->tokens[index_ahead(ahead)].partner()];
+  if (inner->kind() == TokenKind::Punct && inner->punct() == '-') ++inner;
+  const bool boolean = inner->kind() == TokenKind::Ident && !inner->raw() &&
                        (stream_->text_of(*inner) == "true" || stream_->text_of(*inner) == "false");
-  return (inner->kind == TokenKind::Literal || boolean) && inner + 1 == last;
+  return (inner->kind() == TokenKind::Literal || boolean) && inner + 1 == last;
 }
 
 std::string_view Cursor::text(std::size_t ahead) const {
   const Token* token = peek(ahead);
-  if (token == nullptr || (token->kind != TokenKind::Ident && token->kind != TokenKind::Literal)) {
+  if (token == nullptr ||
+      (token->kind() != TokenKind::Ident && token->kind() != TokenKind::Literal)) {
     return {};
   }
   return stream_->text_of(*token);
@@ -238,23 +240,23 @@ Op Cursor::op(std::size_t ahead) const {
   if (start >= end_) return {};
   const std::vector<Token>& tokens = stream_->tokens;
   const Token& first = tokens[start];
-  if (first.kind != TokenKind::Punct) return {};
+  if (first.kind() != TokenKind::Punct) return {};
   Op op;
-  op.push(first.punct);
+  op.push(first.punct());
   const auto joint_with_next = [&](std::uint32_t index) {
-    return tokens[index].spacing == Spacing::Joint && index + 1 < end_ &&
-           tokens[index + 1].kind == TokenKind::Punct;
+    return tokens[index].spacing() == Spacing::Joint && index + 1 < end_ &&
+           tokens[index + 1].kind() == TokenKind::Punct;
   };
-  if (!joint_with_next(start) || !glues(first.punct, tokens[start + 1].punct)) {
+  if (!joint_with_next(start) || !glues(first.punct(), tokens[start + 1].punct())) {
     if (ahead == 0) {
       op_pos_ = pos_;
       op_ = op;
     }
     return op;
   }
-  op.push(tokens[start + 1].punct);
-  if (joint_with_next(start + 1) && glues(op, tokens[start + 2].punct))
-    op.push(tokens[start + 2].punct);
+  op.push(tokens[start + 1].punct());
+  if (joint_with_next(start + 1) && glues(op, tokens[start + 2].punct()))
+    op.push(tokens[start + 2].punct());
   if (ahead == 0) {
     op_pos_ = pos_;
     op_ = op;
@@ -266,8 +268,8 @@ bool Cursor::spells(std::string_view chars) const {
   if (pos_ + chars.size() > end_) return false;
   for (std::size_t i = 0; i < chars.size(); ++i) {
     const Token& token = stream_->tokens[pos_ + i];
-    if (token.kind != TokenKind::Punct || token.punct != chars[i]) return false;
-    if (i + 1 < chars.size() && token.spacing != Spacing::Joint) return false;
+    if (token.kind() != TokenKind::Punct || token.punct() != chars[i]) return false;
+    if (i + 1 < chars.size() && token.spacing() != Spacing::Joint) return false;
   }
   return true;
 }
@@ -308,7 +310,7 @@ bool Cursor::eat_keyword(std::string_view word) {
 }
 
 SpanId Cursor::span() const {
-  return pos_ < end_ ? stream_->tokens[pos_].span : end_span_;
+  return pos_ < end_ ? stream_->tokens[pos_].span() : end_span_;
 }
 
 ErrorSpans Cursor::error_spans() const {
@@ -318,12 +320,12 @@ ErrorSpans Cursor::error_spans() const {
 Cursor::Bounds Cursor::enter() {
   const Bounds outer{end_, end_span_, delimiter_};
   const Token& open = stream_->tokens[pos_];
-  end_ = open.partner;
+  end_ = open.partner();
   // The end of a fragment is reported at its last token, not at the `$k`
   // its invisible group is spanned with.
-  end_span_ = open.delimiter == Delimiter::None ? error_end(*stream_, open.partner)
-                                                : stream_->tokens[open.partner].span;
-  delimiter_ = open.delimiter;
+  end_span_ = open.delimiter() == Delimiter::None ? error_end(*stream_, open.partner())
+                                                  : stream_->tokens[open.partner()].span();
+  delimiter_ = open.delimiter();
   pos_ = skip_empty(pos_ + 1);
   return outer;
 }

@@ -113,8 +113,8 @@ bool Grammar::parse_assoc_rest(Bound min, Restrictions r, std::uint32_t first, E
       // once the group is gone (`⟪x⟫ as ⟪i64⟫ < 3`): the cast goes out in
       // parentheses.
       const Token& type_end = c_.stream().tokens[c_.last()];
-      if ((c_.op() == "<" || c_.op() == "<<") && type_end.kind == TokenKind::Close &&
-          type_end.delimiter == Delimiter::None) {
+      if ((c_.op() == "<" || c_.op() == "<<") && type_end.kind() == TokenKind::Close &&
+          type_end.delimiter() == Delimiter::None) {
         tree_.regroups.push_back({first, c_.last()});
       }
       // rustc refuses a postfix operator on a cast even where an outer rule

@@ -12,7 +12,7 @@ namespace zuk::internal {
 bool Grammar::parse_atom(Restrictions r, std::uint32_t first, Expr& out) {
   const Token* token = c_.peek();
   if (token == nullptr) return fail(std::string(messages::kUnexpectedEndExpectedExpression));
-  switch (token->kind) {
+  switch (token->kind()) {
     case TokenKind::Literal: {
       const std::uint32_t literal = c_.pos();
       c_.bump();
@@ -21,7 +21,7 @@ bool Grammar::parse_atom(Restrictions r, std::uint32_t first, Expr& out) {
       return true;
     }
     case TokenKind::Open:
-      switch (token->delimiter) {
+      switch (token->delimiter()) {
         case Delimiter::Parenthesis:
           return parse_paren_expr(first, out);
         case Delimiter::Bracket:
@@ -37,7 +37,7 @@ bool Grammar::parse_atom(Restrictions r, std::uint32_t first, Expr& out) {
       }
       break;
     case TokenKind::Ident: {
-      if (token->raw) return parse_path_start_expr(r, first, out);
+      if (token->raw()) return parse_path_start_expr(r, first, out);
       const std::string_view word = c_.text();
       if (word == "true" || word == "false") {
         const std::uint32_t literal = c_.pos();
@@ -78,6 +78,8 @@ bool Grammar::parse_atom(Restrictions r, std::uint32_t first, Expr& out) {
       return fail(std::string(messages::kExpectedExpression));
     }
     case TokenKind::Close:
+    case TokenKind::Splice:  // output only
+    case TokenKind::Parenthesized:
       break;
   }
   return fail(std::string(messages::kExpectedExpression));

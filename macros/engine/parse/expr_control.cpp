@@ -75,7 +75,7 @@ bool Grammar::parse_labeled(std::uint32_t first, Expr& out) {
   // A raw label (`'r#static`) may use a keyword's name.
   const Token& label = c_.lifetime_name();
   const std::string_view name = c_.stream().text_of(label);
-  if (!label.raw && (name == "_" || name == "static")) {
+  if (!label.raw() && (name == "_" || name == "static")) {
     return fail(std::string(messages::kLabelKeyword));
   }
   c_.bump_lifetime();

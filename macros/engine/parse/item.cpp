@@ -42,7 +42,7 @@ bool Grammar::parse_item(ItemContext context) {
   }
   const bool has_vis = c_.keyword("pub") || at_visibility_group(0);
   if (!parse_visibility()) return false;
-  if (!c_.ident() || c_.peek()->raw) {
+  if (!c_.ident() || c_.peek()->raw()) {
     if (!has_vis && (at_path_ident(c_) || c_.spells("::"))) return parse_item_macro();
     return fail_no_item(has_vis, context);
   }
@@ -145,16 +145,17 @@ bool Grammar::fail_no_item(bool has_vis, ItemContext context) {
 // `$v:vis` (an empty one is no tree at all), not an item.
 bool Grammar::at_visibility_group(std::size_t ahead) const {
   const Token* inner = c_.inside_invisible(ahead);
-  if (inner == nullptr || inner->kind != TokenKind::Ident || inner->raw ||
+  if (inner == nullptr || inner->kind() != TokenKind::Ident || inner->raw() ||
       c_.stream().text_of(*inner) != "pub") {
     return false;
   }
   const std::vector<Token>& tokens = c_.stream().tokens;
   const auto at = static_cast<std::uint32_t>(inner - tokens.data());
-  const std::uint32_t close = tokens[at - 1].partner;
+  const std::uint32_t close = tokens[at - 1].partner();
   const Token& next = tokens[at + 1];
-  return at + 1 == close || (next.kind == TokenKind::Open &&
-                             next.delimiter == Delimiter::Parenthesis && next.partner + 1 == close);
+  return at + 1 == close ||
+         (next.kind() == TokenKind::Open && next.delimiter() == Delimiter::Parenthesis &&
+          next.partner() + 1 == close);
 }
 
 // `pub`, `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in a::b)`, `⟪pub⟫`;

@@ -19,7 +19,7 @@ std::vector<Edition> other_editions(const TokenStream& stream) {
   bool gen = false;
   bool names_2015 = false;
   for (const Token& token : stream.tokens) {
-    if (token.kind != TokenKind::Ident || token.raw) continue;
+    if (token.kind() != TokenKind::Ident || token.raw()) continue;
     const std::string_view word = stream.text_of(token);
     gen = gen || word == "gen";
     names_2015 = names_2015 || word == "async" || word == "await" || word == "dyn" ||
@@ -51,8 +51,8 @@ const Token* Parser::peek(std::size_t ahead) const {
   const std::vector<Token>& tokens = stream_->tokens;
   std::uint32_t index = position_;
   for (; ahead > 0 && index < tokens.size(); --ahead) {
-    if (tokens[index].kind == TokenKind::Open || index + 1 >= tokens.size() ||
-        tokens[index + 1].kind == TokenKind::Open) {
+    if (tokens[index].kind() == TokenKind::Open || index + 1 >= tokens.size() ||
+        tokens[index + 1].kind() == TokenKind::Open) {
       return top_level(*stream_, index).peek(ahead);
     }
     ++index;
@@ -63,8 +63,8 @@ const Token* Parser::peek(std::size_t ahead) const {
 void Parser::bump() {
   const std::vector<Token>& tokens = stream_->tokens;
   if (position_ >= tokens.size()) return;
-  if (tokens[position_].kind != TokenKind::Open &&
-      (position_ + 1 >= tokens.size() || tokens[position_ + 1].kind != TokenKind::Open)) {
+  if (tokens[position_].kind() != TokenKind::Open &&
+      (position_ + 1 >= tokens.size() || tokens[position_ + 1].kind() != TokenKind::Open)) {
     ++position_;
     return;
   }
@@ -74,7 +74,7 @@ void Parser::bump() {
 }
 
 SpanId Parser::span_of_next() const {
-  return at_end() ? kCallSite : stream_->tokens[position_].span;
+  return at_end() ? kCallSite : stream_->tokens[position_].span();
 }
 
 ErrorSpans Parser::error_spans_of_next() const {
@@ -84,7 +84,7 @@ ErrorSpans Parser::error_spans_of_next() const {
 namespace {
 
 bool is_punct(const Token& token, char ch) {
-  return token.kind == TokenKind::Punct && token.punct == ch;
+  return token.kind() == TokenKind::Punct && token.punct() == ch;
 }
 
 }  // namespace
@@ -97,17 +97,17 @@ std::optional<NodeId> Parser::parse_single_token(SyntaxTree& tree) {
   const std::uint32_t index = position_;
   if (index >= tokens.size()) return std::nullopt;
   const Token& token = tokens[index];
-  const bool literal = token.kind == TokenKind::Literal ||
-                       (token.kind == TokenKind::Ident && !token.raw &&
+  const bool literal = token.kind() == TokenKind::Literal ||
+                       (token.kind() == TokenKind::Ident && !token.raw() &&
                         (stream_->text_of(token) == "true" || stream_->text_of(token) == "false"));
-  const bool name = token.kind == TokenKind::Ident &&
-                    (token.raw || !internal::is_reserved_word(stream_->text_of(token), edition_));
+  const bool name = token.kind() == TokenKind::Ident &&
+                    (token.raw() || !internal::is_reserved_word(stream_->text_of(token), edition_));
   if (!literal && !name) return std::nullopt;
   const std::uint32_t next = index + 1;
   if (next < tokens.size()) {
     const Token& after = tokens[next];
     const bool comma = is_punct(after, ',');
-    const bool arrow = is_punct(after, '=') && after.spacing == Spacing::Joint &&
+    const bool arrow = is_punct(after, '=') && after.spacing() == Spacing::Joint &&
                        next + 1 < tokens.size() && is_punct(tokens[next + 1], '>');
     if (!comma && !arrow) return std::nullopt;
   }

@@ -27,13 +27,13 @@ bool at_range_end_start(const Cursor& c) {
 bool holds_path(const Cursor& c) {
   const TokenStream& stream = c.stream();
   const std::uint32_t open = c.pos();
-  const std::uint32_t close = stream.tokens[open].partner;
+  const std::uint32_t close = stream.tokens[open].partner();
   bool any = false;
   for (std::uint32_t i = open + 1; i < close; ++i) {
     const Token& token = stream.tokens[i];
-    const bool separator = token.kind == TokenKind::Punct && token.punct == ':';
-    if (token.kind != TokenKind::Ident && !separator) return false;
-    any = any || token.kind == TokenKind::Ident;
+    const bool separator = token.kind() == TokenKind::Punct && token.punct() == ':';
+    if (token.kind() != TokenKind::Ident && !separator) return false;
+    any = any || token.kind() == TokenKind::Ident;
   }
   return any;
 }
@@ -86,20 +86,20 @@ bool Grammar::parse_pattern_no_alt(PatShape& shape) {
   if (token == nullptr) return fail_expected(messages::kWhatPattern);
   const Op op = c_.op();
   if (op == "&" || op == "&&") return parse_ref_pattern();
-  if (token->kind == TokenKind::Open) {
+  if (token->kind() == TokenKind::Open) {
     const std::uint32_t open = c_.pos();
     if (!parse_group_pattern(shape)) return false;
-    if (token->delimiter == Delimiter::None) note_pattern_group(open, place);
+    if (token->delimiter() == Delimiter::None) note_pattern_group(open, place);
     return true;
   }
   if (op == "...") return fail(std::string(messages::kRangeToDotDotDot));
   if (op == ".." || op == "..=") return parse_prefix_range_pattern(shape);
-  if (op == "-" || token->kind == TokenKind::Literal) return parse_literal_pattern(shape);
+  if (op == "-" || token->kind() == TokenKind::Literal) return parse_literal_pattern(shape);
   if (op == "!") {
     c_.bump();  // the never pattern
     return true;
   }
-  if (token->kind == TokenKind::Ident && !token->raw) {
+  if (token->kind() == TokenKind::Ident && !token->raw()) {
     const std::string_view word = c_.text();
     if (word == "_" || word == "true" || word == "false") {
       c_.bump();
@@ -141,18 +141,18 @@ bool Grammar::parse_ref_pattern() {
 void Grammar::note_pattern_group(std::uint32_t open, PatPlace place) {
   if (place == PatPlace::Alternative) return;
   const TokenStream& stream = c_.stream();
-  const std::uint32_t close = stream.tokens[open].partner;
+  const std::uint32_t close = stream.tokens[open].partner();
   bool regroup = false;
   for (std::uint32_t i = open + 1; i < close && !regroup; i = next_tree(stream, i)) {
     const Token& token = stream.tokens[i];
     // A pattern holds `.` only in a range (`..`, `..=`, `...`).
-    regroup = token.kind == TokenKind::Punct &&
-              (token.punct == '|' || (place == PatPlace::Referenced && token.punct == '.'));
+    regroup = token.kind() == TokenKind::Punct &&
+              (token.punct() == '|' || (place == PatPlace::Referenced && token.punct() == '.'));
   }
   if (place == PatPlace::Referenced && open + 1 < close) {
     const Token& first = stream.tokens[open + 1];
-    regroup =
-        regroup || (first.kind == TokenKind::Ident && !first.raw && stream.text_of(first) == "mut");
+    regroup = regroup ||
+              (first.kind() == TokenKind::Ident && !first.raw() && stream.text_of(first) == "mut");
   }
   if (regroup) tree_.regroups.push_back({open, close});
 }
@@ -160,7 +160,7 @@ void Grammar::note_pattern_group(std::uint32_t open, PatPlace place) {
 // `(a, b)`, `[a, ..]`, or `⟪p⟫`: a substituted pattern, or a literal or path
 // that may begin a range (`⟪0⟫..=9`).
 bool Grammar::parse_group_pattern(PatShape& shape) {
-  switch (c_.peek()->delimiter) {
+  switch (c_.peek()->delimiter()) {
     case Delimiter::Parenthesis:
     case Delimiter::Bracket:
       return parse_pattern_list(shape);

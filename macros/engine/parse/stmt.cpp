@@ -140,7 +140,7 @@ bool Grammar::parse_expr_stmt(std::uint32_t first, bool& needs_separator) {
 // Whether the statement at the cursor (attributes read) is an item.
 bool Grammar::at_item_start() const {
   if (at_visibility_group(0)) return true;  // `⟪pub⟫ const Q: u8 = 1;`
-  if (!c_.ident() || c_.peek()->raw) return false;
+  if (!c_.ident() || c_.peek()->raw()) return false;
   const std::string_view word = c_.text();
   // `use || x` is a closure that clones what it captures.
   if (word == "use" && (c_.op(1) == "|" || c_.op(1) == "||")) return false;

@@ -27,20 +27,13 @@ enum class ExprKind : std::uint8_t {
 
 enum class UnaryOp : std::uint8_t { Neg, Not, Deref };
 
-// An inclusive range of tokens in the input stream: an expression as written.
-// Outer attributes belong to the expression they precede, so `first` is the
-// `#` of the first attribute when there is one.
-struct TokenRange {
-  std::uint32_t first = 0;
-  std::uint32_t last = 0;
-
-  friend bool operator==(const TokenRange&, const TokenRange&) = default;
-};
-
 struct ExprNode {
   ExprKind kind = ExprKind::Other;
   UnaryOp op = UnaryOp::Neg;  // Unary only
-  TokenRange tokens;          // the whole expression, attributes included
+  // The whole expression as written. Outer attributes belong to the
+  // expression they precede, so `first` is the `#` of the first attribute
+  // when there is one.
+  TokenRange tokens;
   // Literal: the index of the literal (or `true`/`false` identifier) token.
   std::uint32_t literal = 0;
   // Array: elements; Group and Unary: the one operand. A slice of

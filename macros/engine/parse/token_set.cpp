@@ -67,8 +67,8 @@ bool is_path_keyword(std::string_view word) {
 
 bool at_plain_ident(const Cursor& cursor, std::size_t ahead) {
   const Token* token = cursor.peek(ahead);
-  if (token == nullptr || token->kind != TokenKind::Ident) return false;
-  return token->raw || !is_reserved_word(cursor.stream().text_of(*token), cursor.edition());
+  if (token == nullptr || token->kind() != TokenKind::Ident) return false;
+  return token->raw() || !is_reserved_word(cursor.stream().text_of(*token), cursor.edition());
 }
 
 bool at_path_ident(const Cursor& cursor, std::size_t ahead) {
@@ -79,7 +79,7 @@ bool at_path_ident(const Cursor& cursor, std::size_t ahead) {
 bool can_begin_expr(const Cursor& cursor) {
   const Token* token = cursor.peek();
   if (token == nullptr) return false;
-  switch (token->kind) {
+  switch (token->kind()) {
     case TokenKind::Literal:
     case TokenKind::Open:
       return true;
@@ -94,6 +94,8 @@ bool can_begin_expr(const Cursor& cursor) {
              op == "::" || op == "#" || cursor.lifetime();
     }
     case TokenKind::Close:
+    case TokenKind::Splice:  // output only
+    case TokenKind::Parenthesized:
       return false;
   }
   return false;
@@ -102,9 +104,9 @@ bool can_begin_expr(const Cursor& cursor) {
 bool can_begin_type(const Cursor& cursor) {
   const Token* token = cursor.peek();
   if (token == nullptr) return false;
-  switch (token->kind) {
+  switch (token->kind()) {
     case TokenKind::Open:
-      return token->delimiter != Delimiter::Brace;
+      return token->delimiter() != Delimiter::Brace;
     case TokenKind::Ident: {
       if (at_path_ident(cursor)) return true;
       const std::string_view word = cursor.text();
@@ -118,6 +120,8 @@ bool can_begin_type(const Cursor& cursor) {
     }
     case TokenKind::Literal:
     case TokenKind::Close:
+    case TokenKind::Splice:  // output only
+    case TokenKind::Parenthesized:
       return false;
   }
   return false;
@@ -126,11 +130,11 @@ bool can_begin_type(const Cursor& cursor) {
 bool can_begin_pattern(const Cursor& cursor) {
   const Token* token = cursor.peek();
   if (token == nullptr) return false;
-  switch (token->kind) {
+  switch (token->kind()) {
     case TokenKind::Literal:
       return true;
     case TokenKind::Open:
-      return token->delimiter != Delimiter::Brace;
+      return token->delimiter() != Delimiter::Brace;
     case TokenKind::Ident: {
       if (at_path_ident(cursor)) return true;
       const std::string_view word = cursor.text();
@@ -143,6 +147,8 @@ bool can_begin_pattern(const Cursor& cursor) {
              op == "<" || op == "<<" || op == "::" || op == "|" || op == "!" || op == "#";
     }
     case TokenKind::Close:
+    case TokenKind::Splice:  // output only
+    case TokenKind::Parenthesized:
       return false;
   }
   return false;

@@ -14,17 +14,17 @@ namespace {
 // Whether the invisible group at `open` holds a `+` outside any group and
 // any generic arguments: `dyn A + B`, not `Box<dyn A + B>`.
 bool holds_bare_plus(const TokenStream& stream, std::uint32_t open) {
-  const std::uint32_t close = stream.tokens[open].partner;
+  const std::uint32_t close = stream.tokens[open].partner();
   int angles = 0;
   for (std::uint32_t i = open + 1; i < close; i = next_tree(stream, i)) {
     const Token& token = stream.tokens[i];
-    if (token.kind != TokenKind::Punct) continue;
+    if (token.kind() != TokenKind::Punct) continue;
     const Token& before = stream.tokens[i - 1];
-    const bool arrow = token.punct == '>' && before.kind == TokenKind::Punct &&
-                       before.punct == '-' && before.spacing == Spacing::Joint;
-    if (token.punct == '<') ++angles;
-    if (token.punct == '>' && !arrow) --angles;
-    if (token.punct == '+' && angles <= 0) return true;
+    const bool arrow = token.punct() == '>' && before.kind() == TokenKind::Punct &&
+                       before.punct() == '-' && before.spacing() == Spacing::Joint;
+    if (token.punct() == '<') ++angles;
+    if (token.punct() == '>' && !arrow) --angles;
+    if (token.punct() == '+' && angles <= 0) return true;
   }
   return false;
 }
@@ -65,16 +65,16 @@ bool Grammar::parse_type_common(TypeContext context, TypeRead& read) {
   if (c_.lifetime() && c_.op(c_.lifetime_trees()) == "+") {
     return parse_bounds(context.allow_plus);  // `'a + Tr`
   }
-  if (token->kind == TokenKind::Open) {
+  if (token->kind() == TokenKind::Open) {
     const std::uint32_t open = c_.pos();
     ok = parse_group_type(path);
     // `&⟪dyn A + B⟫`: where a type may not hold a bare `+`, a substituted
     // type that does reads otherwise once its group is gone, as it is where
     // zuk places it into output of its own; emission writes it in
     // parentheses.
-    if (ok && !context.allow_plus && token->delimiter == Delimiter::None &&
+    if (ok && !context.allow_plus && token->delimiter() == Delimiter::None &&
         holds_bare_plus(c_.stream(), open)) {
-      tree_.regroups.push_back({open, c_.stream().tokens[open].partner});
+      tree_.regroups.push_back({open, c_.stream().tokens[open].partner()});
     }
   } else if (op == "!" || c_.keyword("_")) {
     c_.bump();
@@ -114,7 +114,7 @@ bool Grammar::parse_type_common(TypeContext context, TypeRead& read) {
 // `()`, `(T)`, `(A, B,)`, `[T]`, `[T; N]`, `⟪T⟫` (the cursor is on the
 // group); `path`: a parenthesised path, which `+` may extend (`(Tr) + Send`).
 bool Grammar::parse_group_type(bool& path) {
-  const Delimiter delimiter = c_.peek()->delimiter;
+  const Delimiter delimiter = c_.peek()->delimiter();
   if (delimiter == Delimiter::Brace) return fail_expected(messages::kWhatType);
   const Cursor::Bounds outer = c_.enter();
   if (delimiter == Delimiter::Parenthesis && c_.at_end()) {

@@ -1,71 +1,202 @@
-// Token trees as a procedural macro receives them, stored flat.
+// Token trees stored flat: what a procedural macro receives, and what the
+// engine hands back.
 //
 // A group is an `Open` token, its contents, and a matching `Close` token; the
 // two point at each other through `partner`, so skipping a whole group is O(1).
-// Texts (identifiers without `r#`, literal source text) live in one string
-// per stream, so a stream of a million tokens makes two allocations; a
-// lexed stream's string is the source itself, its tokens' texts slices of
-// it.
+// Texts (identifiers without `r#`, literal texts) live in one string per
+// stream, so a stream of a million tokens makes two allocations; a lexed
+// stream's string is the source itself, its tokens' texts slices of it.
+//
+// The input and the output are streams of the same tokens. The output adds
+// two kinds: splices, "the input token trees from flat index `first` to
+// `last` go here", so the host adapter can move its own token trees into the
+// output with their spans, hygiene and invisible groups untouched; and
+// literals the engine makes, which carry how their text reads (a string
+// value, digits of a suffixed integer).
 #pragma once
 
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "diagnostics/span.h"
+#include "zuk/shared/stop.h"
+
+// Whether each accessor checks that the token is of a kind that has the
+// field it reads; reading another kind's field is an internal fault.
+#ifndef ZUK_CHECK_TOKEN_KINDS
+#define ZUK_CHECK_TOKEN_KINDS 1
+#endif
 
 namespace zuk {
 
-enum class TokenKind : std::uint8_t { Ident, Punct, Literal, Open, Close };
+// An inclusive range of tokens [first, last] of a stream.
+struct TokenRange {
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+
+  friend bool operator==(const TokenRange&, const TokenRange&) = default;
+};
+
+// Open and Close are adjacent and the two splice kinds come last: `Token`
+// tells them apart with one comparison.
+enum class TokenKind : std::uint8_t {
+  Ident,
+  Punct,
+  Literal,
+  Open,
+  Close,
+  // Output only: the input trees [first, last], whole top-level trees.
+  Splice,
+  // Output only: the input's one top-level tree [first, last], an invisible
+  // group, as a parenthesis group with the group's span around its contents,
+  // which stay untouched.
+  Parenthesized,
+};
+static_assert(static_cast<unsigned>(TokenKind::Close) ==
+              static_cast<unsigned>(TokenKind::Open) + 1);
+static_assert(static_cast<unsigned>(TokenKind::Parenthesized) ==
+              static_cast<unsigned>(TokenKind::Splice) + 1);
 enum class Delimiter : std::uint8_t { Parenthesis, Brace, Bracket, None };
 enum class Spacing : std::uint8_t { Alone, Joint };
 
-// One token, 16 bytes: a big table's input has several million. Each kind
-// uses its own fields; those of other kinds share their storage and are not
-// to be read.
-struct Token {
-  TokenKind kind = TokenKind::Punct;
-  union {
-    // Punct: whether it glues to the following punctuation (`=>`, `::`).
-    Spacing spacing = Spacing::Alone;
-    // Ident: written as `r#name`; the text holds `name` alone.
-    bool raw;
-  };
-  // Open and Close: the group's delimiter.
-  Delimiter delimiter = Delimiter::None;
+// How a literal's text becomes a literal token.
+enum class LiteralForm : std::uint8_t {
+  Source,  // the text is the Rust source of one literal (every input literal)
+  String,  // the text is a string value; the literal is that string, quoted
+  U64,     // the text is decimal digits; the literal is `<digits>u64`
+  U32,     // ... `<digits>u32`
+  Usize,   // ... `<digits>usize`
+};
+
+namespace internal {
+// Ends the invocation: `field` was read of a token of kind `kind`, which
+// has no such field.
+[[noreturn, gnu::cold, gnu::noinline]] inline void wrong_token_kind(TokenKind kind,
+                                                                    const char* field) {
+  stop(std::string("internal error: a token's ") + field + " read of a token of kind " +
+       std::to_string(static_cast<unsigned>(kind)));
+}
+}  // namespace internal
+
+// One token, 16 bytes: a big table's input and output have several million.
+// Each kind has its own fields, which share their storage with the other
+// kinds'; an accessor reads a field only of a kind that has it. Tokens are
+// built by `TokenStream`.
+class Token {
+ public:
+  [[nodiscard]] TokenKind kind() const { return kind_; }
+  [[nodiscard]] bool is(TokenKind kind) const { return kind_ == kind; }
+  // Open or Close.
+  [[nodiscard]] bool is_delimiter() const {
+    return static_cast<unsigned>(kind_) - static_cast<unsigned>(TokenKind::Open) < 2;
+  }
+  // Splice or Parenthesized.
+  [[nodiscard]] bool is_splice() const { return kind_ >= TokenKind::Splice; }
+
+  // The token's span. An input Open or Close: its delimiter's span; an
+  // output Open or Close: the whole group's. A splice has none of its own
+  // and gives the call site.
+  [[nodiscard]] SpanId span() const { return span_; }
   // Punct: the character (always ASCII in Rust's token model).
-  char punct = 0;
-  // Ident, Punct, Literal: the token's span. Open: the opening delimiter's
-  // span. Close: the closing delimiter's span.
-  SpanId span = kCallSite;
-  union {
-    // Ident and Literal: the slice of `TokenStream::text` holding the text.
-    std::uint32_t text_begin = 0;
-    // Open: index of the matching Close. Close: index of the matching Open.
-    std::uint32_t partner;
-  };
-  union {
-    std::uint32_t text_size = 0;
-    // Open and Close: the span of the whole group, delimiters included.
-    SpanId whole_span;
-  };
+  [[nodiscard]] char punct() const {
+    check(kind_ == TokenKind::Punct, "punct");
+    return punct_;
+  }
+  // Punct: whether it glues to the following punctuation (`=>`, `::`).
+  [[nodiscard]] Spacing spacing() const {
+    check(kind_ == TokenKind::Punct, "spacing");
+    return static_cast<Spacing>(flag_);
+  }
+  // Ident: written as `r#name`; the text holds `name` alone.
+  [[nodiscard]] bool raw() const {
+    check(kind_ == TokenKind::Ident, "raw");
+    return flag_ != 0;
+  }
+  // Literal: how its text reads.
+  [[nodiscard]] LiteralForm form() const {
+    check(kind_ == TokenKind::Literal, "form");
+    return static_cast<LiteralForm>(flag_);
+  }
+  // Ident and Literal: the slice of the stream's text holding the text.
+  [[nodiscard]] std::uint32_t text_begin() const {
+    check(has_text(), "text");
+    return a_;
+  }
+  [[nodiscard]] std::uint32_t text_size() const {
+    check(has_text(), "text");
+    return b_;
+  }
+  // Open and Close: the group's delimiter.
+  [[nodiscard]] Delimiter delimiter() const {
+    check(is_delimiter(), "delimiter");
+    return delimiter_;
+  }
+  // Open: index of the matching Close. Close: index of the matching Open.
+  [[nodiscard]] std::uint32_t partner() const {
+    check(is_delimiter(), "partner");
+    return a_;
+  }
+  // Open and Close: the span of the whole group, delimiters included.
+  [[nodiscard]] SpanId whole_span() const {
+    check(is_delimiter(), "whole span");
+    return b_;
+  }
+  // Every field the same, those of the kind and the rest.
+  friend bool operator==(const Token&, const Token&) = default;
+
+  // Splice and Parenthesized: the input tokens it stands for.
+  [[nodiscard]] TokenRange spliced() const {
+    check(is_splice(), "splice");
+    return {a_, b_};
+  }
+
+ private:
+  friend class TokenStream;
+
+  [[nodiscard]] bool has_text() const {
+    return kind_ == TokenKind::Ident || kind_ == TokenKind::Literal;
+  }
+  void check(bool has_field, const char* field) const {
+    if constexpr (ZUK_CHECK_TOKEN_KINDS) {
+      if (!has_field) [[unlikely]] {
+        internal::wrong_token_kind(kind_, field);
+      }
+    }
+  }
+
+  TokenKind kind_ = TokenKind::Punct;
+  // Punct: the spacing. Ident: raw. Literal: the form.
+  std::uint8_t flag_ = 0;
+  Delimiter delimiter_ = Delimiter::None;
+  char punct_ = 0;
+  SpanId span_ = kCallSite;
+  // Ident, Literal: the text's first byte. Open, Close: the partner.
+  // Splices: the first input token.
+  std::uint32_t a_ = 0;
+  // Ident, Literal: the text's size. Open, Close: the whole span. Splices:
+  // the last input token.
+  std::uint32_t b_ = 0;
 };
 static_assert(sizeof(Token) == 16);
 
 // A token stream: a flat sequence of token trees, groups bracketed by
 // Open/Close pairs. Indices into `tokens` identify tokens everywhere in the
 // engine (syntax nodes, expression ranges, output splices).
-struct TokenStream {
+class TokenStream {
+ public:
   std::vector<Token> tokens;
   std::string text;
 
   // The text of an identifier or literal; empty for other tokens.
   [[nodiscard]] std::string_view text_of(const Token& token) const {
-    if (token.kind != TokenKind::Ident && token.kind != TokenKind::Literal) {
+    if (!token.has_text()) {
       return {};
     }
-    return std::string_view(text).substr(token.text_begin, token.text_size);
+    return std::string_view(text).substr(token.a_, token.b_);
   }
   [[nodiscard]] std::string_view text_of(std::uint32_t index) const {
     return text_of(tokens[index]);
@@ -73,96 +204,146 @@ struct TokenStream {
   [[nodiscard]] std::uint32_t size() const { return static_cast<std::uint32_t>(tokens.size()); }
 
   // Builders. Groups are opened and closed explicitly; `close_group` links
-  // the pair. They do not validate nesting: the lexer and the host adapter
-  // produce balanced streams by construction.
-  // Inline because the lexer calls them once per token, millions of times;
-  // each fills its token in place (a token built aside and copied in costs a
-  // store-forwarding stall per token).
+  // the pair. They do not validate nesting: the lexer, the host adapter and
+  // emission produce balanced streams by construction.
+  // Inline because the lexer and emission call them once per token, millions
+  // of times; each fills its token in place (a token built aside and copied
+  // in costs a store-forwarding stall per token).
   std::uint32_t push_ident(std::string_view name, SpanId span, bool raw = false) {
-    Token& token = tokens.emplace_back();
-    token.kind = TokenKind::Ident;
-    token.raw = raw;
-    set_text(token, name);
-    token.span = span;
-    return size() - 1;
+    const auto begin = static_cast<std::uint32_t>(text.size());
+    text.append(name);
+    return push_sliced_ident(begin, static_cast<std::uint32_t>(name.size()), span, raw);
   }
   // The same for a text already in `text`, at [begin, begin + size): the
   // lexer's tokens are slices of the source it copies there once.
   std::uint32_t push_sliced_ident(std::uint32_t begin, std::uint32_t size, SpanId span, bool raw) {
     Token& token = tokens.emplace_back();
-    token.kind = TokenKind::Ident;
-    token.raw = raw;
-    token.text_begin = begin;
-    token.text_size = size;
-    token.span = span;
+    token.kind_ = TokenKind::Ident;
+    token.flag_ = raw ? 1 : 0;
+    token.a_ = begin;
+    token.b_ = size;
+    token.span_ = span;
     return this->size() - 1;
   }
   std::uint32_t push_punct(char ch, Spacing spacing, SpanId span) {
     Token& token = tokens.emplace_back();
-    token.kind = TokenKind::Punct;
-    token.punct = ch;
-    token.spacing = spacing;
-    token.span = span;
+    token.kind_ = TokenKind::Punct;
+    token.punct_ = ch;
+    token.flag_ = static_cast<std::uint8_t>(spacing);
+    token.span_ = span;
     return size() - 1;
   }
-  std::uint32_t push_literal(std::string_view source_text, SpanId span) {
-    Token& token = tokens.emplace_back();
-    token.kind = TokenKind::Literal;
-    set_text(token, source_text);
-    token.span = span;
-    return size() - 1;
+  // `::`: a joint `:` followed by an alone `:`.
+  void push_path_separator(SpanId span) {
+    push_punct(':', Spacing::Joint, span);
+    push_punct(':', Spacing::Alone, span);
   }
-  std::uint32_t push_sliced_literal(std::uint32_t begin, std::uint32_t size, SpanId span) {
+  std::uint32_t push_literal(std::string_view literal_text, SpanId span,
+                             LiteralForm form = LiteralForm::Source) {
+    const auto begin = static_cast<std::uint32_t>(text.size());
+    text.append(literal_text);
+    return push_sliced_literal(begin, static_cast<std::uint32_t>(literal_text.size()), span, form);
+  }
+  std::uint32_t push_sliced_literal(std::uint32_t begin, std::uint32_t size, SpanId span,
+                                    LiteralForm form = LiteralForm::Source) {
     Token& token = tokens.emplace_back();
-    token.kind = TokenKind::Literal;
-    token.text_begin = begin;
-    token.text_size = size;
-    token.span = span;
+    token.kind_ = TokenKind::Literal;
+    token.flag_ = static_cast<std::uint8_t>(form);
+    token.a_ = begin;
+    token.b_ = size;
+    token.span_ = span;
     return this->size() - 1;
+  }
+  // A suffixed decimal literal: `form` is U64, U32 or Usize.
+  std::uint32_t push_integer(LiteralForm form, std::uint64_t value, SpanId span) {
+    std::array<char, 20> digits{};  // any 64-bit value
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    return push_literal({digits.data(), result.ptr}, span, form);
   }
   std::uint32_t open_group(Delimiter delimiter, SpanId open_span, SpanId whole_span) {
     Token& token = tokens.emplace_back();
-    token.kind = TokenKind::Open;
-    token.delimiter = delimiter;
-    token.span = open_span;
-    token.whole_span = whole_span;
+    token.kind_ = TokenKind::Open;
+    token.delimiter_ = delimiter;
+    token.span_ = open_span;
+    token.b_ = whole_span;
     return size() - 1;
+  }
+  // A group the engine makes: its opening, closing and whole spans are all
+  // `span`.
+  std::uint32_t open_group(Delimiter delimiter, SpanId span) {
+    return open_group(delimiter, span, span);
+  }
+  // Sets the whole span of the group opened at `open_index`, once it is
+  // known; `close_group` copies it to the Close.
+  void set_whole_span(std::uint32_t open_index, SpanId whole_span) {
+    tokens[open_index].b_ = whole_span;
   }
   std::uint32_t close_group(std::uint32_t open_index, SpanId close_span) {
     const Token& open = tokens[open_index];
-    const Delimiter delimiter = open.delimiter;
-    const SpanId whole_span = open.whole_span;
+    const Delimiter delimiter = open.delimiter_;
+    const SpanId whole_span = open.b_;
     Token& token = tokens.emplace_back();  // may move `open`
-    token.kind = TokenKind::Close;
-    token.delimiter = delimiter;
-    token.span = close_span;
-    token.whole_span = whole_span;
-    token.partner = open_index;
+    token.kind_ = TokenKind::Close;
+    token.delimiter_ = delimiter;
+    token.span_ = close_span;
+    token.b_ = whole_span;
+    token.a_ = open_index;
     const std::uint32_t close_index = size() - 1;
-    tokens[open_index].partner = close_index;
+    tokens[open_index].a_ = close_index;
     return close_index;
+  }
+  // Closes a group the engine made, with the span it opened with.
+  std::uint32_t close_group(std::uint32_t open_index) {
+    return close_group(open_index, tokens[open_index].span_);
+  }
+  // A Close whose Open is not in the stream, as a consumer writes it that
+  // hands the start of a group on before the group ends; its partner is
+  // itself.
+  std::uint32_t push_close(Delimiter delimiter, SpanId span = kCallSite) {
+    Token& token = tokens.emplace_back();
+    token.kind_ = TokenKind::Close;
+    token.delimiter_ = delimiter;
+    token.span_ = span;
+    token.b_ = span;
+    token.a_ = size() - 1;
+    return token.a_;
+  }
+  // The input trees [range.first, range.last], moved by the host adapter.
+  void push_splice(TokenRange range) { push_spliced(TokenKind::Splice, range); }
+  // The input's invisible group [group.first, group.last], a whole top-level
+  // tree, as a parenthesis group with the group's span around its contents,
+  // which the host adapter hands back as they came.
+  void push_parenthesized(TokenRange group) { push_spliced(TokenKind::Parenthesized, group); }
+
+  // Shifts every group's partner index by `-offset`: tokens moved, whole
+  // groups at a time, `offset` places to the front.
+  void shift_partners(std::uint32_t offset) {
+    for (Token& token : tokens) {
+      if (token.is_delimiter()) token.a_ -= offset;
+    }
   }
 
  private:
-  void set_text(Token& token, std::string_view value) {
-    token.text_begin = static_cast<std::uint32_t>(text.size());
-    token.text_size = static_cast<std::uint32_t>(value.size());
-    text.append(value);
+  void push_spliced(TokenKind kind, TokenRange range) {
+    Token& token = tokens.emplace_back();
+    token.kind_ = kind;
+    token.a_ = range.first;
+    token.b_ = range.last;
   }
 };
 
-// Index one past the token tree that starts at `index` (a group is one tree).
+// Index one past the token tree that starts at `index` (a group is one tree,
+// and so is a splice, whatever the number of input trees it stands for).
 [[nodiscard]] inline std::uint32_t next_tree(const TokenStream& stream, std::uint32_t index) {
   const Token& token = stream.tokens[index];
-  return token.kind == TokenKind::Open ? token.partner + 1 : index + 1;
+  return token.is(TokenKind::Open) ? token.partner() + 1 : index + 1;
 }
 
 // The span an error uses for the token tree starting or ending at `index`:
 // a group counts as one token and is located by its whole span.
 [[nodiscard]] inline SpanId tree_span(const TokenStream& stream, std::uint32_t index) {
   const Token& token = stream.tokens[index];
-  return (token.kind == TokenKind::Open || token.kind == TokenKind::Close) ? token.whole_span
-                                                                           : token.span;
+  return token.is_delimiter() ? token.whole_span() : token.span();
 }
 
 // Errors and fragments. A `macro_rules!` fragment (`$k:expr`, `$k:literal`)
@@ -173,21 +354,20 @@ struct TokenStream {
 // point at and keeps its own span.
 
 [[nodiscard]] inline bool is_filled_invisible(const Token& token, std::uint32_t index) {
-  return (token.kind == TokenKind::Open || token.kind == TokenKind::Close) &&
-         token.delimiter == Delimiter::None &&
-         (token.kind == TokenKind::Open ? token.partner > index + 1 : token.partner + 1 < index);
+  return token.is_delimiter() && token.delimiter() == Delimiter::None &&
+         (token.is(TokenKind::Open) ? token.partner() > index + 1 : token.partner() + 1 < index);
 }
 
 // Where an error covering the tree that starts or ends at `index` starts.
 [[nodiscard]] inline SpanId error_start(const TokenStream& stream, std::uint32_t index) {
-  if (stream.tokens[index].kind == TokenKind::Close) index = stream.tokens[index].partner;
+  if (stream.tokens[index].is(TokenKind::Close)) index = stream.tokens[index].partner();
   while (is_filled_invisible(stream.tokens[index], index)) ++index;
   return tree_span(stream, index);
 }
 
 // Where an error covering the tree that starts or ends at `index` ends.
 [[nodiscard]] inline SpanId error_end(const TokenStream& stream, std::uint32_t index) {
-  if (stream.tokens[index].kind == TokenKind::Open) index = stream.tokens[index].partner;
+  if (stream.tokens[index].is(TokenKind::Open)) index = stream.tokens[index].partner();
   while (is_filled_invisible(stream.tokens[index], index)) --index;
   return tree_span(stream, index);
 }
@@ -202,7 +382,7 @@ struct ErrorSpans {
   const Token& token = stream.tokens[index];
   if (is_filled_invisible(token, index))
     return {error_start(stream, index), error_end(stream, index)};
-  return {token.span, token.span};
+  return {token.span(), token.span()};
 }
 
 }  // namespace zuk

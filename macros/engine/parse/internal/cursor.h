@@ -110,7 +110,7 @@ class Cursor {
   template <std::size_t N>
   [[nodiscard]] bool keyword(const char (&word)[N], std::size_t ahead = 0) const {
     const Token* token = peek(ahead);
-    return token != nullptr && token->kind == TokenKind::Ident && !token->raw &&
+    return token != nullptr && token->kind() == TokenKind::Ident && !token->raw() &&
            spelled(stream_->text_of(*token), word);
   }
   // A keyword of edition 2018 and later (`async`, `await`, `try`): in

@@ -12,54 +12,14 @@
 #include "diagnostics/messages.h"
 #include "keys/keys.h"
 #include "lex/lexer.h"
+#include "support/abi_records.h"
 #include "zuk/shared/stop.h"
 
 namespace zuk {
 namespace {
 
-// ABI input records, as the Rust adapter flattens the host's tokens: raw
-// identifiers as the host prints them, `r#name`.
-struct AbiInput {
-  std::vector<ZukInputToken> tokens;
-  std::string text;
-};
-
-AbiInput to_abi(const TokenStream& stream) {
-  AbiInput input;
-  for (const Token& token : stream.tokens) {
-    ZukInputToken record{};
-    record.span = token.span;
-    record.delimiter = static_cast<std::uint8_t>(token.delimiter);
-    if (token.kind == TokenKind::Ident || token.kind == TokenKind::Literal) {
-      record.text_start = static_cast<std::uint32_t>(input.text.size());
-      const bool raw = token.kind == TokenKind::Ident && token.raw;
-      input.text.append(raw ? "r#" : "").append(stream.text_of(token));
-      record.text_len = static_cast<std::uint32_t>(input.text.size() - record.text_start);
-    }
-    switch (token.kind) {
-      case TokenKind::Ident:
-        record.kind = ZUK_TOKEN_IDENT;
-        break;
-      case TokenKind::Punct:
-        record.kind = ZUK_TOKEN_PUNCT;
-        record.punct = static_cast<unsigned char>(token.punct);
-        record.spacing = token.spacing == Spacing::Joint ? ZUK_SPACING_JOINT : ZUK_SPACING_ALONE;
-        break;
-      case TokenKind::Literal:
-        record.kind = ZUK_TOKEN_LITERAL;
-        break;
-      case TokenKind::Open:
-        record.kind = ZUK_TOKEN_OPEN;
-        record.whole_span = token.whole_span;
-        break;
-      case TokenKind::Close:
-        record.kind = ZUK_TOKEN_CLOSE;
-        break;
-    }
-    input.tokens.push_back(record);
-  }
-  return input;
-}
+using testing::AbiInput;
+using testing::to_abi;
 
 AbiInput lex_abi(std::string_view source) {
   const Lexed lexed = lex(source, LexOptions{.invisible_group_markers = true});
@@ -224,15 +184,15 @@ TEST(Abi, RoundTripRecreatesEveryToken) {
     const Token& in = lexed.stream.tokens[i];
     const ZukOutputToken& token = out.tokens[i];
     SCOPED_TRACE(i);
-    const bool raw = in.kind == TokenKind::Ident && in.raw;
+    const bool raw = in.kind() == TokenKind::Ident && in.raw();
     EXPECT_EQ(token.kind, raw ? std::uint8_t{ZUK_TOKEN_RAW_IDENT} : input.tokens[i].kind);
     EXPECT_EQ(token.spacing, input.tokens[i].spacing);
     EXPECT_EQ(token.punct, input.tokens[i].punct);
-    const bool group = in.kind == TokenKind::Open || in.kind == TokenKind::Close;
+    const bool group = in.kind() == TokenKind::Open || in.kind() == TokenKind::Close;
     if (group) {
       EXPECT_EQ(token.delimiter, input.tokens[i].delimiter);
     }
-    EXPECT_EQ(token.span, group ? in.whole_span : in.span);
+    EXPECT_EQ(token.span, group ? in.whole_span() : in.span());
   }
   zuk_output_free(&out);
 }
@@ -344,7 +304,7 @@ TEST(Abi, RawIdentifiersArriveAsTheHostPrintsThem) {
     std::string_view text;
   } expected[] = {{true, "match"}, {false, "match"}, {true, "r"}, {false, "r"}};
   for (std::uint32_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(stream.tokens[i].raw, expected[i].raw) << i;
+    EXPECT_EQ(stream.tokens[i].raw(), expected[i].raw) << i;
     EXPECT_EQ(stream.text_of(i), expected[i].text) << i;
   }
 }
@@ -367,7 +327,7 @@ TEST(Abi, SplicesMustNameWholeTopLevelTreesOnce) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Output output;
+    TokenStream output;
     for (const TokenRange range : c.splices) {
       output.push_splice(range);
     }
@@ -397,7 +357,7 @@ TEST(Abi, ParenthesizedSplicesAreOneInvisibleGroup) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Output output;
+    TokenStream output;
     for (const TokenRange range : c.parenthesized) {
       output.push_parenthesized(range);
     }
@@ -407,7 +367,7 @@ TEST(Abi, ParenthesizedSplicesAreOneInvisibleGroup) {
     }
     EXPECT_EQ(dump_storage(internal::output_to_abi(output, lexed.stream)), c.trees);
   }
-  Output twice;
+  TokenStream twice;
   twice.push_parenthesized({1, 4});
   twice.push_splice({0, 4});
   EXPECT_THROW((void)internal::output_to_abi(twice, lexed.stream), Stop);
@@ -423,24 +383,23 @@ TEST(Abi, OnlyGroupsThatReadBackExactlyGoOutAsText) {
     const char* name;
     Delimiter delimiter;  // of the group around the contents
     SpanId span;          // the group's
-    void (*contents)(Output&);
+    void (*contents)(TokenStream&);
     std::string expected;
   } cases[] = {
       {"plain tokens", Delimiter::Bracket, kCallSite,
-       [](Output& out) {
-         out.push_ident("a", kCallSite);
-         out.tokens.back().raw = true;
+       [](TokenStream& out) {
+         out.push_ident("a", kCallSite, true);
          out.push_path_separator(kCallSite);
          out.push_integer(LiteralForm::U32, 7, kCallSite);
-         out.push_literal(LiteralForm::String, "q\"", kCallSite);
+         out.push_literal("q\"", kCallSite, LiteralForm::String);
          out.push_punct('-', Spacing::Joint, kCallSite);
          out.push_punct('>', Spacing::Alone, kCallSite);
          out.close_group(out.open_group(Delimiter::Parenthesis, kCallSite));
        },
        R"([‹r#a :: 7u32 "q\"" -> ( ) ›])"},
-      {"empty group", Delimiter::Brace, kCallSite, [](Output&) {}, "{ }"},
+      {"empty group", Delimiter::Brace, kCallSite, [](TokenStream&) {}, "{ }"},
       {"a token with a span of its own", Delimiter::Parenthesis, kCallSite,
-       [](Output& out) {
+       [](TokenStream& out) {
          out.push_ident("a", kOwnSpan);
          out.close_group(out.open_group(Delimiter::Brace, kCallSite));
          out.push_ident("b", kCallSite);
@@ -448,9 +407,9 @@ TEST(Abi, OnlyGroupsThatReadBackExactlyGoOutAsText) {
        },
        "( a { } b [ ] )"},
       {"a group with a span of its own", Delimiter::Parenthesis, kOwnSpan,
-       [](Output& out) { out.push_ident("a", kCallSite); }, "( a )"},
+       [](TokenStream& out) { out.push_ident("a", kCallSite); }, "( a )"},
       {"a splice inside", Delimiter::Parenthesis, kCallSite,
-       [](Output& out) {
+       [](TokenStream& out) {
          const std::uint32_t inner = out.open_group(Delimiter::Parenthesis, kCallSite);
          out.push_ident("a", kCallSite);
          out.close_group(inner);
@@ -458,29 +417,30 @@ TEST(Abi, OnlyGroupsThatReadBackExactlyGoOutAsText) {
        },
        "( (‹a ›) «0+1» )"},
       {"an invisible group", Delimiter::None, kCallSite,
-       [](Output& out) { out.push_ident("a", kCallSite); }, "⟪ a ⟫"},
+       [](TokenStream& out) { out.push_ident("a", kCallSite); }, "⟪ a ⟫"},
       {"a literal in source form", Delimiter::Parenthesis, kCallSite,
-       [](Output& out) { out.push_literal(LiteralForm::Source, "-1i32", kCallSite); }, "( -1i32 )"},
+       [](TokenStream& out) { out.push_literal("-1i32", kCallSite, LiteralForm::Source); },
+       "( -1i32 )"},
       {"a lifetime", Delimiter::Parenthesis, kCallSite,
-       [](Output& out) {
+       [](TokenStream& out) {
          out.push_punct('\'', Spacing::Joint, kCallSite);
          out.push_ident("a", kCallSite);
        },
        "( 'a )"},
       {"joint punctuation before a non-punctuation token", Delimiter::Parenthesis, kCallSite,
-       [](Output& out) {
+       [](TokenStream& out) {
          out.push_punct('-', Spacing::Joint, kCallSite);
          out.push_ident("a", kCallSite);
        },
        "( -a )"},
       {"punctuation that would open a line comment", Delimiter::Parenthesis, kCallSite,
-       [](Output& out) {
+       [](TokenStream& out) {
          out.push_punct('/', Spacing::Joint, kCallSite);
          out.push_punct('/', Spacing::Alone, kCallSite);
        },
        "( // )"},
       {"punctuation that would open a block comment", Delimiter::Parenthesis, kCallSite,
-       [](Output& out) {
+       [](TokenStream& out) {
          out.push_punct('/', Spacing::Joint, kCallSite);
          out.push_punct('*', Spacing::Alone, kCallSite);
        },
@@ -488,7 +448,7 @@ TEST(Abi, OnlyGroupsThatReadBackExactlyGoOutAsText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Output output;
+    TokenStream output;
     const std::uint32_t open = output.open_group(c.delimiter, c.span);
     c.contents(output);
     output.close_group(open);

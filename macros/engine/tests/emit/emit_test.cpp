@@ -154,19 +154,19 @@ TEST(Emit, SetsWrapTheMapFormsAndGiveUnitValues) {
 }
 
 // Group links must pair up, also after `append` shifted them.
-void expect_linked_groups(const Output& output) {
+void expect_linked_groups(const TokenStream& output) {
   for (std::uint32_t i = 0; i < output.size(); ++i) {
-    const OutputToken& token = output.tokens[i];
-    if (token.kind == OutputKind::Open) {
-      ASSERT_LT(token.partner, output.size());
-      const OutputToken& close = output.tokens[token.partner];
-      EXPECT_EQ(close.kind, OutputKind::Close);
-      EXPECT_EQ(close.partner, i);
-      EXPECT_EQ(close.delimiter, token.delimiter);
+    const Token& token = output.tokens[i];
+    if (token.kind() == TokenKind::Open) {
+      ASSERT_LT(token.partner(), output.size());
+      const Token& close = output.tokens[token.partner()];
+      EXPECT_EQ(close.kind(), TokenKind::Close);
+      EXPECT_EQ(close.partner(), i);
+      EXPECT_EQ(close.delimiter(), token.delimiter());
       // No list or tuple ends in a comma; only the brace bodies do.
-      if (token.delimiter != Delimiter::Brace && token.partner > i + 1) {
-        const OutputToken& last = output.tokens[token.partner - 1];
-        EXPECT_FALSE(last.kind == OutputKind::Punct && last.punct == ',') << "group at " << i;
+      if (token.delimiter() != Delimiter::Brace && token.partner() > i + 1) {
+        const Token& last = output.tokens[token.partner() - 1];
+        EXPECT_FALSE(last.kind() == TokenKind::Punct && last.punct() == ',') << "group at " << i;
       }
     }
   }
@@ -185,30 +185,30 @@ TEST(Emit, ShapeHoldsForEverySize) {
       set_input.add_key({std::to_string(i) + "u32"});
       state.map.push_back(n - 1 - i);
     }
-    const Output map = build_map(map_input.entries, state);
-    const Output ordered = build_ordered_map(map_input.entries, state);
-    const Output set = wrap_set(build_map(set_input.entries, state));
-    const Output ordered_set = wrap_ordered_set(build_ordered_map(set_input.entries, state));
+    const TokenStream map = build_map(map_input.entries, state);
+    const TokenStream ordered = build_ordered_map(map_input.entries, state);
+    const TokenStream set = wrap_set(build_map(set_input.entries, state));
+    const TokenStream ordered_set = wrap_ordered_set(build_ordered_map(set_input.entries, state));
 
     struct Shape {
-      const Output& output;
+      const TokenStream& output;
       std::uint32_t body_trees;
     };
     for (const auto& [output, body_trees] :
          {Shape{map, 14}, Shape{ordered, 19}, Shape{set, 7}, Shape{ordered_set, 7}}) {
       EXPECT_EQ(count_trees(output, 0, output.size()), 5U);
-      const OutputToken& body = output.tokens[4];
-      ASSERT_EQ(body.kind, OutputKind::Open);
-      EXPECT_EQ(body.delimiter, Delimiter::Brace);
-      EXPECT_EQ(count_trees(output, 5, body.partner), body_trees);
+      const Token& body = output.tokens[4];
+      ASSERT_EQ(body.kind(), TokenKind::Open);
+      EXPECT_EQ(body.delimiter(), Delimiter::Brace);
+      EXPECT_EQ(count_trees(output, 5, body.partner()), body_trees);
       EXPECT_EQ(created_spans(output), std::set<SpanId>{kCallSite});
       expect_linked_groups(output);
-      for (const OutputToken& token : output.tokens) {
+      for (const Token& token : output.tokens) {
         // Numbers are made by the host as suffixed integers, never re-lexed.
-        EXPECT_FALSE(token.kind == OutputKind::Literal && token.form == LiteralForm::Source);
-        EXPECT_FALSE(token.kind == OutputKind::Ident && token.raw);
-        if (token.kind == OutputKind::Punct && token.spacing == Spacing::Joint) {
-          EXPECT_EQ(token.punct, ':');
+        EXPECT_FALSE(token.kind() == TokenKind::Literal && token.form() == LiteralForm::Source);
+        EXPECT_FALSE(token.kind() == TokenKind::Ident && token.raw());
+        if (token.kind() == TokenKind::Punct && token.spacing() == Spacing::Joint) {
+          EXPECT_EQ(token.punct(), ':');
         }
       }
     }
@@ -229,7 +229,7 @@ TEST(Emit, SlotMapThatIsNotAPermutationStops) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const HashState state{kFirstCandidate, {{0, 0}}, c.map};
-    using Build = Output (*)(std::span<const Entry>, const HashState&, KeyMatch);
+    using Build = TokenStream (*)(std::span<const Entry>, const HashState&, KeyMatch);
     for (const Build build : {Build{&build_map}, Build{&build_ordered_map}}) {
       try {
         (void)build(input.entries, state, KeyMatch::Exact);
@@ -242,19 +242,19 @@ TEST(Emit, SlotMapThatIsNotAPermutationStops) {
 }
 
 TEST(Emit, CompileErrorForm) {
-  const Output out = compile_error(Error{"duplicate key", 3, 7});
+  const TokenStream out = compile_error(Error{"duplicate key", 3, 7});
   EXPECT_EQ(dump(out, TokenStream{}), "core :: compile_error ! { \"duplicate key\" }");
   ASSERT_EQ(count_trees(out, 0, out.size()), 6U);
   for (std::uint32_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(out.tokens[i].span, 3U) << i;
+    EXPECT_EQ(out.tokens[i].span(), 3U) << i;
   }
-  const OutputToken& open = out.tokens[5];
-  const OutputToken& message = out.tokens[6];
-  const OutputToken& close = out.tokens[7];
-  EXPECT_EQ(open.span, 7U);
-  EXPECT_EQ(close.span, 7U);
-  EXPECT_EQ(message.span, 7U);
-  EXPECT_EQ(message.form, LiteralForm::String);
+  const Token& open = out.tokens[5];
+  const Token& message = out.tokens[6];
+  const Token& close = out.tokens[7];
+  EXPECT_EQ(open.span(), 7U);
+  EXPECT_EQ(close.span(), 7U);
+  EXPECT_EQ(message.span(), 7U);
+  EXPECT_EQ(message.form(), LiteralForm::String);
   EXPECT_EQ(out.text_of(message), "duplicate key");
 }
 

@@ -243,7 +243,7 @@ TEST(Input, DuplicatesAmongCollidingKeys) {
     Result<Set> set = test::without_stop(parse_set(lexed.stream));
     ASSERT_FALSE(set.ok());
     EXPECT_EQ(set.error().message, m::kDuplicateKey);
-    EXPECT_EQ(set.error().start, lexed.stream.tokens[2 * expected].span);
+    EXPECT_EQ(set.error().start, lexed.stream.tokens[2 * expected].span());
   }
 }
 

@@ -45,20 +45,20 @@ TEST(SourceMap, EveryTokenHasItsOwnSpan) {
   const TokenStream& s = lexed.stream;
   // m ! { Lit = > ⟪ x ⟫ , Lit = > ' b , }
   ASSERT_EQ(s.size(), 17U);
-  EXPECT_EQ(span_text(lexed, s.tokens[3].span), "'a'");
-  EXPECT_EQ(lexed.source_map.start(s.tokens[3].span), (LineColumn{2, 3}));
-  EXPECT_EQ(span_text(lexed, s.tokens[4].span), "=");
-  EXPECT_EQ(span_text(lexed, s.tokens[6].span), "⟪");
-  EXPECT_EQ(span_text(lexed, s.tokens[6].whole_span), "⟪x⟫");
-  EXPECT_EQ(span_text(lexed, s.tokens[8].span), "⟫");
-  EXPECT_EQ(span_text(lexed, s.tokens[10].span), "\"é\"");
-  EXPECT_EQ(lexed.source_map.end(s.tokens[10].span), (LineColumn{3, 6}));
+  EXPECT_EQ(span_text(lexed, s.tokens[3].span()), "'a'");
+  EXPECT_EQ(lexed.source_map.start(s.tokens[3].span()), (LineColumn{2, 3}));
+  EXPECT_EQ(span_text(lexed, s.tokens[4].span()), "=");
+  EXPECT_EQ(span_text(lexed, s.tokens[6].span()), "⟪");
+  EXPECT_EQ(span_text(lexed, s.tokens[6].whole_span()), "⟪x⟫");
+  EXPECT_EQ(span_text(lexed, s.tokens[8].span()), "⟫");
+  EXPECT_EQ(span_text(lexed, s.tokens[10].span()), "\"é\"");
+  EXPECT_EQ(lexed.source_map.end(s.tokens[10].span()), (LineColumn{3, 6}));
   // A lifetime's quote and name both carry the whole lifetime.
-  EXPECT_EQ(span_text(lexed, s.tokens[13].span), "'b");
-  EXPECT_EQ(span_text(lexed, s.tokens[14].span), "'b");
+  EXPECT_EQ(span_text(lexed, s.tokens[13].span()), "'b");
+  EXPECT_EQ(span_text(lexed, s.tokens[14].span()), "'b");
   EXPECT_EQ(span_text(lexed, tree_span(s, 2)),
             std::string_view(lexed.source_map.source()).substr(3));
-  EXPECT_EQ(lexed.source_map.start(s.tokens[16].span), (LineColumn{4, 1}));
+  EXPECT_EQ(lexed.source_map.start(s.tokens[16].span()), (LineColumn{4, 1}));
 }
 
 TEST(SourceMap, ErrorsLocateInTheSource) {
@@ -76,10 +76,10 @@ TEST(Streams, HundredThousandNestedGroups) {
   const TokenStream& s = lexed.stream;
   ASSERT_EQ(s.size(), 2 * kDepth + 1);
   for (std::uint32_t i = 0; i < kDepth; ++i) {
-    ASSERT_EQ(s.tokens[i].partner, 2 * kDepth - i);
-    ASSERT_EQ(s.tokens[2 * kDepth - i].partner, i);
+    ASSERT_EQ(s.tokens[i].partner(), 2 * kDepth - i);
+    ASSERT_EQ(s.tokens[2 * kDepth - i].partner(), i);
   }
-  EXPECT_EQ(span_text(lexed, s.tokens[kDepth - 1].whole_span), "[x]");
+  EXPECT_EQ(span_text(lexed, s.tokens[kDepth - 1].whole_span()), "[x]");
 
   const Lexed open = lex(std::string(kDepth, '('));
   ASSERT_TRUE(open.error);
@@ -91,12 +91,12 @@ TEST(Streams, GroupsLinkTheirPartners) {
   const TokenStream& s = lexed.stream;
   for (std::uint32_t i = 0; i < s.size(); ++i) {
     const Token& t = s.tokens[i];
-    if (t.kind != TokenKind::Open) continue;
-    const Token& close = s.tokens[t.partner];
-    EXPECT_EQ(close.kind, TokenKind::Close);
-    EXPECT_EQ(close.partner, i);
-    EXPECT_EQ(close.delimiter, t.delimiter);
-    EXPECT_EQ(close.whole_span, t.whole_span);
+    if (t.kind() != TokenKind::Open) continue;
+    const Token& close = s.tokens[t.partner()];
+    EXPECT_EQ(close.kind(), TokenKind::Close);
+    EXPECT_EQ(close.partner(), i);
+    EXPECT_EQ(close.delimiter(), t.delimiter());
+    EXPECT_EQ(close.whole_span(), t.whole_span());
   }
   EXPECT_EQ(next_tree(s, 1), 9U);  // past `(b [c] {})`
 }

@@ -202,8 +202,8 @@ TEST(ParserCursor, SkipsEmptyInvisibleGroupsAtTopLevel) {
   ASSERT_NE(parser.peek(), nullptr);
   EXPECT_EQ(lexed.stream.text_of(*parser.peek()), "a");
   EXPECT_EQ(parser.position(), 2u);
-  EXPECT_EQ(parser.peek(1)->punct, '=');
-  EXPECT_EQ(parser.peek(2)->punct, '>');
+  EXPECT_EQ(parser.peek(1)->punct(), '=');
+  EXPECT_EQ(parser.peek(2)->punct(), '>');
   EXPECT_EQ(parser.peek(3), nullptr);
   parser.bump();
   EXPECT_EQ(span_text(lexed, parser.span_of_next()), "=");
@@ -299,15 +299,15 @@ TEST(ParserTrees, NodesKnowTheirTokens) {
   ASSERT_TRUE(one.root.has_value());
   const ExprNode& root = one.tree.node(*one.root);
   EXPECT_EQ(root.tokens.first, 0u);  // the `#` of the attribute
-  EXPECT_EQ(one.lexed.stream.tokens[root.tokens.last].kind, TokenKind::Close);
+  EXPECT_EQ(one.lexed.stream.tokens[root.tokens.last].kind(), TokenKind::Close);
   const std::vector<NodeId> elements(one.tree.children_of(root).begin(),
                                      one.tree.children_of(root).end());
   ASSERT_EQ(elements.size(), 2u);
   const ExprNode& neg = one.tree.node(elements[1]);
   EXPECT_EQ(one.lexed.stream.text_of(neg.tokens.first + 1), "y");
   // `-y(1)` ends with the call's closing parenthesis.
-  EXPECT_EQ(one.lexed.stream.tokens[neg.tokens.last].delimiter, Delimiter::Parenthesis);
-  EXPECT_EQ(one.lexed.stream.tokens[neg.tokens.last].kind, TokenKind::Close);
+  EXPECT_EQ(one.lexed.stream.tokens[neg.tokens.last].delimiter(), Delimiter::Parenthesis);
+  EXPECT_EQ(one.lexed.stream.tokens[neg.tokens.last].kind(), TokenKind::Close);
   const ExprNode& literal = one.tree.node(one.tree.children_of(one.tree.node(*one.root))[0]);
   EXPECT_EQ(literal.kind, ExprKind::Other);  // `x` is a path
 }
@@ -532,7 +532,7 @@ TEST(ParserNesting, TheLimitIsOneLevelPerParenthesis) {
       const One past = parse_one(repeat(open, most + 1) + "x" + repeat(close, most + 1));
       ASSERT_TRUE(past.error.has_value());
       EXPECT_EQ(past.error->message, messages::kNestsTooDeeply);
-      EXPECT_EQ(past.error->start, past.lexed.stream.tokens[most + 1].span);
+      EXPECT_EQ(past.error->start, past.lexed.stream.tokens[most + 1].span());
     }
   });
 }

@@ -32,8 +32,8 @@ constexpr MacroKind kAllMacros[] = {MacroKind::Map, MacroKind::Set, MacroKind::O
 
 // What the macro hands back: the expression, or the compile-error form of
 // the first error. A stop fails the test.
-Output expand(MacroKind kind, const TokenStream& input) {
-  Output out;
+TokenStream expand(MacroKind kind, const TokenStream& input) {
+  TokenStream out;
   OutputWriter writer(out);
   const Expansion expansion = run(kind, input, writer);
   if (const auto* error = std::get_if<Error>(&expansion)) return compile_error(*error);
@@ -44,7 +44,7 @@ Output expand(MacroKind kind, const TokenStream& input) {
 // The first error of `input`, or nothing when it expands. A stop fails the
 // test.
 std::optional<Error> error_of(MacroKind kind, const TokenStream& input) {
-  Output out;
+  TokenStream out;
   OutputWriter writer(out);
   const Expansion expansion = run(kind, input, writer);
   EXPECT_FALSE(std::holds_alternative<Stopped>(expansion));
@@ -186,7 +186,7 @@ TEST(Pipeline, AnErrorIsTheCompileErrorFormAlone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
     const TokenStream input = testing::lex_ok(c.source).stream;
-    const Output out = expand(c.kind, input);
+    const TokenStream out = expand(c.kind, input);
     EXPECT_EQ(dump(out, input), "core :: compile_error ! { " + quote_string(c.message) + " }");
     const std::optional<Error> error = error_of(c.kind, input);
     ASSERT_TRUE(error);
@@ -230,7 +230,7 @@ TEST(Pipeline, StopsNameTheCause) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
     const TokenStream input = testing::lex_ok(c.source).stream;
-    Output out;
+    TokenStream out;
     OutputWriter writer(out);
     const Expansion expansion = run(c.kind, input, writer);
     EXPECT_TRUE(out.tokens.empty()) << "a stop wrote tokens";
@@ -257,23 +257,23 @@ TEST(Pipeline, StopsNameTheCause) {
 // The items of the bracket group of field `name`, as token ranges
 // [begin, end) of `out`. Keys and values are splices, so the only
 // identifiers of the output are its own.
-std::vector<std::pair<std::uint32_t, std::uint32_t>> field_items(const Output& out,
+std::vector<std::pair<std::uint32_t, std::uint32_t>> field_items(const TokenStream& out,
                                                                  std::string_view name) {
   std::uint32_t open = 0;
   for (std::uint32_t i = 0; i + 3 < out.size(); ++i) {
-    if (out.tokens[i].kind == OutputKind::Ident && out.text_of(out.tokens[i]) == name) {
+    if (out.tokens[i].kind() == TokenKind::Ident && out.text_of(out.tokens[i]) == name) {
       open = i + 3;
       break;
     }
   }
   EXPECT_NE(open, 0U) << name;
-  EXPECT_EQ(out.tokens[open].delimiter, Delimiter::Bracket);
+  EXPECT_EQ(out.tokens[open].delimiter(), Delimiter::Bracket);
   std::vector<std::pair<std::uint32_t, std::uint32_t>> items;
-  const std::uint32_t close = out.tokens[open].partner;
+  const std::uint32_t close = out.tokens[open].partner();
   for (std::uint32_t begin = open + 1; begin < close;) {
     std::uint32_t end = begin;
     while (end < close &&
-           !(out.tokens[end].kind == OutputKind::Punct && out.tokens[end].punct == ',')) {
+           !(out.tokens[end].kind() == TokenKind::Punct && out.tokens[end].punct() == ',')) {
       end = next_tree(out, end);
     }
     items.emplace_back(begin, end);
@@ -282,7 +282,7 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> field_items(const Output& o
   return items;
 }
 
-std::uint64_t number(const Output& out, std::uint32_t index) {
+std::uint64_t number(const TokenStream& out, std::uint32_t index) {
   const std::string_view digits = out.text_of(out.tokens[index]);
   std::uint64_t value = 0;
   std::from_chars(digits.data(), digits.data() + digits.size(), value);
@@ -296,10 +296,10 @@ struct Table {
   std::vector<std::string> entries;
 };
 
-Table read_table(const Output& out, const TokenStream& input, bool ordered) {
+Table read_table(const TokenStream& out, const TokenStream& input, bool ordered) {
   Table table;
   for (std::uint32_t i = 0; i + 2 < out.size(); ++i) {
-    if (out.tokens[i].kind == OutputKind::Ident && out.text_of(out.tokens[i]) == "key") {
+    if (out.tokens[i].kind() == TokenKind::Ident && out.text_of(out.tokens[i]) == "key") {
       table.key = number(out, i + 2);
       break;
     }
@@ -311,7 +311,7 @@ Table read_table(const Output& out, const TokenStream& input, bool ordered) {
   if (ordered) {
     for (const auto& [begin, end] : field_items(out, "idxs")) {
       EXPECT_EQ(end - begin, 1U);
-      EXPECT_EQ(out.tokens[begin].form, LiteralForm::Usize);
+      EXPECT_EQ(out.tokens[begin].form(), LiteralForm::Usize);
       table.idxs.push_back(number(out, begin));
     }
   }
@@ -405,10 +405,10 @@ TEST(Pipeline, OutputShapeIsFixed) {
       SCOPED_TRACE(macro_name(kind));
       const bool set = kind == MacroKind::Set || kind == MacroKind::OrderedSet;
       const TokenStream input = testing::lex_ok(n == 0 ? "" : mixed_keys(n - 10, set)).stream;
-      const Output out = expand(kind, input);
+      const TokenStream out = expand(kind, input);
       ASSERT_EQ(count_trees(out, 0, out.size()), 5U);
       const std::uint32_t body_trees = set ? 7 : kind == MacroKind::Map ? 14 : 19;
-      EXPECT_EQ(count_trees(out, 5, out.tokens[4].partner), body_trees);
+      EXPECT_EQ(count_trees(out, 5, out.tokens[4].partner()), body_trees);
     }
   }
 }

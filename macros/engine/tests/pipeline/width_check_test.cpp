@@ -26,8 +26,8 @@ using testing::dump_input;
 
 // The expression `kind` expands `input` to; an error or a stop fails the
 // test.
-Output expand(MacroKind kind, const TokenStream& input) {
-  Output out;
+TokenStream expand(MacroKind kind, const TokenStream& input) {
+  TokenStream out;
   OutputWriter writer(out);
   EXPECT_TRUE(std::holds_alternative<Expanded>(run(kind, input, writer)));
   return out;
@@ -84,7 +84,7 @@ TEST(WidthCheck, KeysOutsideANarrowerRangeNeedWiderPointers) {
 
 TEST(WidthCheck, TheExpressionCarriesTheCheckOnlyWhenNeeded) {
   const TokenStream input = testing::lex_ok("1usize, ⟪-70000isize⟫").stream;
-  const Output out = expand(MacroKind::Set, input);
+  const TokenStream out = expand(MacroKind::Set, input);
   const std::string text = dump(out, input);
   const std::string message = messages::fill(kKeyNeedsWidth, {"-70000isize", "32", "isize"});
   const std::string check =
@@ -96,14 +96,14 @@ TEST(WidthCheck, TheExpressionCarriesTheCheckOnlyWhenNeeded) {
   EXPECT_TRUE(text.ends_with("} } }")) << text;
   // The check's tokens carry the key's first span and its panic's
   // parentheses the last, so the build that fails points at the key.
-  const SpanId minus = input.tokens[3].span;
-  const SpanId literal = input.tokens[4].span;
+  const SpanId minus = input.tokens[3].span();
+  const SpanId literal = input.tokens[4].span();
   ASSERT_EQ(input.text_of(4), "70000isize");
-  EXPECT_EQ(out.tokens[1].span, minus);  // `const`
+  EXPECT_EQ(out.tokens[1].span(), minus);  // `const`
   std::size_t parentheses = 0;
-  for (const OutputToken& token : out.tokens) {
-    if (token.kind == OutputKind::Open && token.delimiter == Delimiter::Parenthesis &&
-        token.span == literal) {
+  for (const Token& token : out.tokens) {
+    if (token.kind() == TokenKind::Open && token.delimiter() == Delimiter::Parenthesis &&
+        token.span() == literal) {
       ++parentheses;
     }
   }

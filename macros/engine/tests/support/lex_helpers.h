@@ -39,22 +39,25 @@ inline std::string_view span_text(const Lexed& lexed, SpanId span) {
 // `Lit("x")`; a group's delimiters print bare: `(` `)`, `[` `]`, `{` `}`,
 // and `⟪` `⟫` for an invisible group.
 inline std::string dump_token(const TokenStream& stream, const Token& token) {
-  switch (token.kind) {
+  switch (token.kind()) {
     case TokenKind::Ident:
-      return std::string("Ident(") + (token.raw ? "r#" : "") + std::string(stream.text_of(token)) +
-             ")";
+      return std::string("Ident(") + (token.raw() ? "r#" : "") +
+             std::string(stream.text_of(token)) + ")";
     case TokenKind::Punct:
-      return std::string("Punct(") + token.punct +
-             (token.spacing == Spacing::Joint ? ",joint)" : ")");
+      return std::string("Punct(") + token.punct() +
+             (token.spacing() == Spacing::Joint ? ",joint)" : ")");
     case TokenKind::Literal:
       return "Lit(" + std::string(stream.text_of(token)) + ")";
     case TokenKind::Open:
     case TokenKind::Close: {
       static constexpr std::string_view kOpen[] = {"(", "{", "[", "⟪"};
       static constexpr std::string_view kClose[] = {")", "}", "]", "⟫"};
-      const auto d = static_cast<std::size_t>(token.delimiter);
-      return std::string(token.kind == TokenKind::Open ? kOpen[d] : kClose[d]);
+      const auto d = static_cast<std::size_t>(token.delimiter());
+      return std::string(token.kind() == TokenKind::Open ? kOpen[d] : kClose[d]);
     }
+    case TokenKind::Splice:  // output only
+    case TokenKind::Parenthesized:
+      break;
   }
   return "?";
 }

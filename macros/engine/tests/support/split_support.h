@@ -50,9 +50,9 @@ inline Split split_entries_as(const Lexed& lexed, std::string_view source, Editi
     tree.clear();
     const Token* eq = parser.peek();
     const Token* gt = parser.peek(1);
-    if (eq == nullptr || eq->kind != TokenKind::Punct || eq->punct != '=' ||
-        eq->spacing != Spacing::Joint || gt == nullptr || gt->kind != TokenKind::Punct ||
-        gt->punct != '>') {
+    if (eq == nullptr || eq->kind() != TokenKind::Punct || eq->punct() != '=' ||
+        eq->spacing() != Spacing::Joint || gt == nullptr || gt->kind() != TokenKind::Punct ||
+        gt->punct() != '>') {
       return fail("expected `=>`");
     }
     parser.bump();
@@ -68,7 +68,7 @@ inline Split split_entries_as(const Lexed& lexed, std::string_view source, Editi
                                source_slice(lexed, source, value_range));
     if (parser.at_end()) break;
     const Token* comma = parser.peek();
-    if (comma->kind != TokenKind::Punct || comma->punct != ',') return fail("expected `,`");
+    if (comma->kind() != TokenKind::Punct || comma->punct() != ',') return fail("expected `,`");
     parser.bump();
   }
   if (std::optional<Error> leftover = parser.leftover()) {
