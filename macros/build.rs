@@ -60,25 +60,43 @@ fn main() {
 
     let flags =
         fs::read_to_string(manifest.join("cxx-flags.txt")).expect("cxx-flags.txt is readable");
-    for flag in compile_flags(&flags, gcc_major) {
+    let flags = compile_flags(&flags, gcc_major);
+    for flag in &flags {
         base.flag(flag);
     }
 
-    // The unity groups of `sources.txt`, without the tools' libraries: in the
-    // plug-in the tokens come from rustc, already lexed.
+    // Every unity group of `sources.txt` is written out, and the plug-in's
+    // are compiled; the tools' libraries are left to zuk-expand's package: in
+    // the plug-in the tokens come from rustc, already lexed.
     let list = fs::read_to_string(manifest.join("sources.txt")).expect("sources.txt is readable");
-    let mut groups: Vec<Vec<PathBuf>> = Vec::new();
-    for source in plugin_sources(&list) {
+    let mut groups: Vec<Group> = Vec::new();
+    for source in listed_sources(&list) {
         if groups.len() <= source.unity {
-            groups.resize_with(source.unity + 1, Vec::new);
+            groups.resize_with(source.unity + 1, Group::default);
         }
-        groups[source.unity].push(manifest.join(source.path));
+        let group = &mut groups[source.unity];
+        assert!(
+            group.sources.is_empty() || group.tools == source.tools,
+            "sources.txt: unity group {} holds tools' libraries and the plug-in's",
+            source.unity
+        );
+        group.tools = source.tools;
+        group.sources.push(manifest.join(source.path));
     }
-    let units: Vec<PathBuf> = groups
-        .iter_mut()
-        .enumerate()
-        .map(|(index, sources)| write_unity(&out_dir, index, sources))
-        .collect();
+    let mut units = Vec::new();
+    let mut plugin_units = Vec::new();
+    for (index, group) in groups.iter_mut().enumerate() {
+        let unit = write_unity(&out_dir, index, &mut group.sources);
+        if !group.tools {
+            plugin_units.push(unit.clone());
+        }
+        units.push(unit);
+    }
+    // zuk-expand's package compiles every unit with the same flags, so it
+    // reads the list and the flags only through these.
+    let joined = std::env::join_paths(&units).expect("OUT_DIR's paths join");
+    println!("cargo:units={}", joined.to_string_lossy());
+    println!("cargo:cxxflags={}", flags.join(" "));
 
     // Each group on its own thread, at most as many at once as cargo allows.
     let jobs = std::env::var("NUM_JOBS")
@@ -86,7 +104,7 @@ fn main() {
         .and_then(|n| n.parse().ok())
         .unwrap_or(1usize);
     let mut objects = Vec::new();
-    for batch in units.chunks(jobs.max(1)) {
+    for batch in plugin_units.chunks(jobs.max(1)) {
         std::thread::scope(|scope| {
             let handles: Vec<_> = batch
                 .iter()
@@ -135,15 +153,22 @@ fn env(name: &str) -> String {
 struct Source<'a> {
     path: &'a str,
     unity: usize,
+    /// Of a library the tools need and the plug-in does not.
+    tools: bool,
 }
 
-/// The sources of `sources.txt` that the plug-in compiles: those of every
-/// library but the ones marked `tools`, each with its library's unity group.
-fn plugin_sources(list: &str) -> Vec<Source<'_>> {
+/// The sources of one unity group, and whether they are the tools' alone.
+#[derive(Default)]
+struct Group {
+    sources: Vec<PathBuf>,
+    tools: bool,
+}
+
+/// Every source of `sources.txt`, each with its library's unity group and
+/// whether the library is marked `tools`.
+fn listed_sources(list: &str) -> Vec<Source<'_>> {
     let mut sources = Vec::new();
-    // The current library's unity group, or `None` for a tools' library.
-    let mut unity = None;
-    let mut library_seen = false;
+    let mut library = None;
     for line in list.lines().map(str::trim) {
         if line.is_empty() || line.starts_with('#') {
             continue;
@@ -156,18 +181,20 @@ fn plugin_sources(list: &str) -> Vec<Source<'_>> {
                 .split_whitespace();
             let group = words.next().and_then(|group| group.parse().ok());
             let group = group.expect("sources.txt: `[library] unity N`");
-            unity = match words.next() {
-                None => Some(group),
-                Some("tools") => None,
+            let tools = match words.next() {
+                None => false,
+                Some("tools") => true,
                 Some(other) => panic!("sources.txt: unknown mark `{other}`"),
             };
-            library_seen = true;
+            library = Some((group, tools));
             continue;
         }
-        assert!(library_seen, "sources.txt: a path before any `[library]`");
-        if let Some(unity) = unity {
-            sources.push(Source { path: line, unity });
-        }
+        let (unity, tools) = library.expect("sources.txt: a path before any `[library]`");
+        sources.push(Source {
+            path: line,
+            unity,
+            tools,
+        });
     }
     sources
 }
@@ -189,7 +216,8 @@ fn write_unity(out_dir: &Path, index: usize, sources: &mut [PathBuf]) -> PathBuf
 }
 
 /// The flags of `cxx-flags.txt` that apply to this compiler: every plain line,
-/// and `gcc<N: FLAG` lines when the compiler is GCC older than `N`.
+/// and `gcc<N: FLAG` lines when the compiler is GCC older than `N`. None holds
+/// a space.
 fn compile_flags(list: &str, gcc_major: Option<u32>) -> Vec<&str> {
     let mut flags = Vec::new();
     for line in list.lines().map(str::trim) {
@@ -212,6 +240,11 @@ fn compile_flags(list: &str, gcc_major: Option<u32>) -> Vec<&str> {
             None => flags.push(line),
         }
     }
+    // They reach zuk-expand's build joined by spaces.
+    assert!(
+        flags.iter().all(|flag| !flag.contains(' ')),
+        "cxx-flags.txt: one flag a line, without spaces"
+    );
     flags
 }
 
