@@ -160,12 +160,16 @@ void write_source(const TokenStream& output, std::uint32_t begin, std::uint32_t 
         }
         source.append(output.text_of(token));
         break;
-      case TokenKind::Punct:
+      case TokenKind::Punct: {
+        // Read before the append: as far as the compiler knows, the append
+        // may change `token`, and its kind would be checked again.
+        const bool joint = token.spacing() == Spacing::Joint;
         source.push_back(token.punct());
-        if (token.spacing() == Spacing::Joint) {
+        if (joint) {
           continue;
         }
         break;
+      }
       case TokenKind::Literal:
         append_literal_source(output, token, source);
         break;

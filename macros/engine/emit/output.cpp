@@ -166,10 +166,11 @@ std::string literal_source(const TokenStream& stream, const Token& token) {
 
 void append_literal_source(const TokenStream& stream, const Token& token, std::string& source) {
   const std::string_view text = stream.text_of(token);
-  if (token.form() == LiteralForm::String) {
+  const LiteralForm form = token.form();
+  if (form == LiteralForm::String) {
     append_quoted(text, source);
   } else {
-    source.append(text).append(suffix_of(token.form()));
+    source.append(text).append(suffix_of(form));
   }
 }
 
