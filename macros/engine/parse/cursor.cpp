@@ -68,6 +68,13 @@ void Leftover::record(const TokenStream& stream, std::uint32_t token, Delimiter 
   index = token;
 }
 
+// The first index from `index` on that is not an empty invisible group.
+// Most tokens are no Open at all: that test stays inline in every caller.
+inline std::uint32_t Cursor::skip_empty(std::uint32_t index) const {
+  if (index >= end_ || !stream_->tokens[index].is(TokenKind::Open)) return index;
+  return skip_empty_groups(index);
+}
+
 Cursor::Cursor(const TokenStream& stream, std::uint32_t pos, std::uint32_t end, SpanId end_span,
                Delimiter delimiter, Edition edition)
     : stream_(&stream),
@@ -94,7 +101,7 @@ bool Cursor::is_empty_invisible(std::uint32_t index) const {
   return true;
 }
 
-std::uint32_t Cursor::skip_empty(std::uint32_t index) const {
+std::uint32_t Cursor::skip_empty_groups(std::uint32_t index) const {
   while (index < end_) {
     const Token& token = stream_->tokens[index];
     if (token.kind() != TokenKind::Open || token.delimiter() != Delimiter::None ||

@@ -242,13 +242,16 @@ class TokenStream {
                              LiteralForm form = LiteralForm::Source) {
     const auto begin = static_cast<std::uint32_t>(text.size());
     text.append(literal_text);
-    return push_sliced_literal(begin, static_cast<std::uint32_t>(literal_text.size()), span, form);
+    const std::uint32_t index =
+        push_sliced_literal(begin, static_cast<std::uint32_t>(literal_text.size()), span);
+    tokens[index].flag_ = static_cast<std::uint8_t>(form);
+    return index;
   }
-  std::uint32_t push_sliced_literal(std::uint32_t begin, std::uint32_t size, SpanId span,
-                                    LiteralForm form = LiteralForm::Source) {
+  // A literal of source text already in `text` (the form a new token has).
+  std::uint32_t push_sliced_literal(std::uint32_t begin, std::uint32_t size, SpanId span) {
+    static_assert(static_cast<std::uint8_t>(LiteralForm::Source) == 0);
     Token& token = tokens.emplace_back();
     token.kind_ = TokenKind::Literal;
-    token.flag_ = static_cast<std::uint8_t>(form);
     token.a_ = begin;
     token.b_ = size;
     token.span_ = span;

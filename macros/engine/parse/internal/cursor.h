@@ -186,6 +186,7 @@ class Cursor {
 
  private:
   [[nodiscard]] std::uint32_t skip_empty(std::uint32_t index) const;
+  [[nodiscard]] std::uint32_t skip_empty_groups(std::uint32_t index) const;
   [[nodiscard]] std::size_t lifetime_trees_at(std::uint32_t index) const;
   [[nodiscard]] bool is_empty_invisible(std::uint32_t index) const;
 
