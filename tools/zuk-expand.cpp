@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <iostream>
@@ -459,7 +460,7 @@ class Printer {
   std::size_t next_splice_ = 0;  // the splice the printing is likely to meet next
   // Splices announced and not yet printed, from the `used_`th announced to
   // the `announced_`th; the stages run that many announcements behind.
-  static constexpr std::size_t kAnnounced = 128;
+  static constexpr std::size_t kAnnounced = 256;
   static constexpr std::size_t kSpanStage = 16;
   static constexpr std::size_t kSourceStage = 40;
   std::array<Announced, kAnnounced> announced_splices_{};
@@ -479,9 +480,9 @@ namespace {
 // as their items come, each item's groups held in turn; any other group is
 // held whole and laid out once it closes. A big table is never held whole:
 // only a list without splices (the displacements) or one entry at a time.
-class StreamPrinter final : public ExpansionPrinter {
+class Layout final : public OutputSink {
  public:
-  StreamPrinter(const TokenStream& input, const SourceMap& map, std::function<std::ostream&()> out)
+  Layout(const TokenStream& input, const SourceMap& map, std::function<std::ostream&()> out)
       : printer_(input, map, std::move(out)) {}
 
   // Every token is appended to `held_` (a group's Close linked to its Open
@@ -520,8 +521,9 @@ class StreamPrinter final : public ExpansionPrinter {
     }
     take();
   }
-  void upcoming(TokenRange range) override { printer_.announce(range); }
-  void finish() override { printer_.finish(); }
+  // `range` is among the next splices to come, after those announced before.
+  void announce(TokenRange range) { printer_.announce(range); }
+  void finish() { printer_.finish(); }
 
  private:
   void take() {
@@ -656,6 +658,150 @@ class StreamPrinter final : public ExpansionPrinter {
   Token before_before_;
   bool has_before_ = false;
   bool has_before_before_ = false;
+};
+
+// The tokens emission writes, held a short way before they are laid out.
+// The entries come in slot order, so their splices name random places of the
+// input, each a chain of dependent loads away from its source (the input
+// token, its span's range, the text); each splice is announced to the
+// printer as it enters the window, which fetches those loads in stages
+// while the tokens ahead of it are printed, so the misses of many splices
+// overlap. When the window is full (`kAheadSplices` splices, or
+// `kWindowTokens` tokens where splices are rare) its older half is laid
+// out, in the order it came; `finish` lays out the rest.
+class StreamPrinter final : public ExpansionPrinter {
+ public:
+  StreamPrinter(const TokenStream& input, const SourceMap& map, std::function<std::ostream&()> out)
+      : layout_(input, map, std::move(out)) {}
+
+  void ident(std::string_view name, SpanId span, bool raw) override {
+    hold(Held{TokenKind::Ident, raw ? std::uint8_t{1} : std::uint8_t{0}, {}, 0, span, 0, 0}, name);
+  }
+  void punct(char ch, Spacing spacing, SpanId span) override {
+    hold(Held{TokenKind::Punct, static_cast<std::uint8_t>(spacing), {}, ch, span, 0, 0});
+  }
+  void literal(LiteralForm form, std::string_view text, SpanId span) override {
+    hold(Held{TokenKind::Literal, static_cast<std::uint8_t>(form), {}, 0, span, 0, 0}, text);
+  }
+  void splice(TokenRange range) override { hold_splice(TokenKind::Splice, range); }
+  void parenthesized(TokenRange group) override { hold_splice(TokenKind::Parenthesized, group); }
+  void open(Delimiter delimiter, SpanId span) override {
+    hold(Held{TokenKind::Open, 0, delimiter, 0, span, 0, 0});
+  }
+  // The layout links the groups, and knows a Close's delimiter.
+  void close() override { hold(Held{TokenKind::Close, 0, {}, 0, kCallSite, 0, 0}); }
+  void finish() override {
+    lay_out(0, 0);
+    layout_.finish();
+  }
+
+ private:
+  // What the window holds at most, and keeps when it is worked down.
+  static constexpr std::uint32_t kWindowTokens = 1024;  // a power of two
+  static constexpr std::uint32_t kAheadSplices = 128;
+  static constexpr std::uint32_t kLeastTokens = kWindowTokens / 2;
+  static constexpr std::uint32_t kLeastSplices = kAheadSplices / 2;
+
+  // A token as the sink's call gave it.
+  struct Held {
+    TokenKind kind;
+    std::uint8_t flag;  // Punct: the spacing. Ident: raw. Literal: the form.
+    Delimiter delimiter;
+    char punct;
+    SpanId span;
+    // Splices: the input tokens. Ident and Literal: the text's size, then
+    // nothing.
+    std::uint32_t first;
+    std::uint32_t last;
+  };
+  static_assert(sizeof(Held) == 16);
+
+  [[nodiscard]] static std::uint32_t slot(std::uint32_t count) { return count % kWindowTokens; }
+
+  // Holds `token` (and its text), then makes room for the next if the
+  // window is full: nothing the caller passed is needed after the call.
+  void hold(const Held& token) {
+    tokens_[slot(end_++)] = token;
+    if (end_ - next_ == kWindowTokens) lay_out(kLeastTokens, kLeastSplices);
+  }
+  void hold(Held token, std::string_view text) {
+    const std::uint32_t at = slot(end_);
+    token.first = static_cast<std::uint32_t>(text.size());
+    if (text.size() <= kShortText) {
+      std::memcpy(short_texts_[at].data(), text.data(), text.size());
+    } else {
+      long_texts_[at].assign(text);
+    }
+    hold(token);
+  }
+
+  void hold_splice(TokenKind kind, TokenRange range) {
+    layout_.announce(range);
+    const Held token{kind, 0, {}, 0, kCallSite, range.first, range.last};
+    if (++splices_ == kAheadSplices) {
+      tokens_[slot(end_++)] = token;
+      lay_out(kLeastTokens, kLeastSplices);
+    } else {
+      hold(token);
+    }
+  }
+
+  // Lays out the tokens held longest until no more than `tokens` are held,
+  // `splices` of them splices. The window is worked down in one go, not a
+  // token for each that comes, which costs a call and a test a token less.
+  void lay_out(std::uint32_t tokens, std::uint32_t splices) {
+    while (end_ - next_ > tokens || splices_ > splices) lay_out_next();
+  }
+
+  void lay_out_next() {
+    const std::uint32_t at = slot(next_++);
+    const Held& token = tokens_[at];
+    switch (token.kind) {
+      case TokenKind::Ident:
+        layout_.ident(text(at), token.span, token.flag != 0);
+        break;
+      case TokenKind::Punct:
+        layout_.punct(token.punct, static_cast<Spacing>(token.flag), token.span);
+        break;
+      case TokenKind::Literal:
+        layout_.literal(static_cast<LiteralForm>(token.flag), text(at), token.span);
+        break;
+      case TokenKind::Open:
+        layout_.open(token.delimiter, token.span);
+        break;
+      case TokenKind::Close:
+        layout_.close();
+        break;
+      case TokenKind::Splice:
+        --splices_;
+        layout_.splice({token.first, token.last});
+        break;
+      case TokenKind::Parenthesized:
+        --splices_;
+        layout_.parenthesized({token.first, token.last});
+        break;
+    }
+  }
+
+  // The text of the identifier or literal at `at`.
+  [[nodiscard]] std::string_view text(std::uint32_t at) const {
+    const std::uint32_t size = tokens_[at].first;
+    return size <= kShortText ? std::string_view(short_texts_[at].data(), size)
+                              : std::string_view(long_texts_[at]);
+  }
+
+  Layout layout_;
+  // The tokens held, from the `next_`th the window was given to the one
+  // before the `end_`th (counts that wrap), each at slot(count).
+  std::array<Held, kWindowTokens> tokens_{};
+  std::uint32_t next_ = 0;
+  std::uint32_t end_ = 0;
+  std::uint32_t splices_ = 0;  // of the tokens held
+  // An identifier's or a literal's text, in its slot's short text if it
+  // fits, else in its long text.
+  static constexpr std::size_t kShortText = 32;
+  std::array<std::array<char, kShortText>, kWindowTokens> short_texts_{};
+  std::array<std::string, kWindowTokens> long_texts_;
 };
 
 }  // namespace

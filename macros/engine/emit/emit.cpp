@@ -82,10 +82,8 @@ void push_key_and_disps(OutputSink& out, const HashState& state) {
   push_comma(out);
 }
 
-// How many items ahead the entry loop asks for the tuple it will need, and
-// announces the tuple's splices to the sink.
+// How many items ahead the entry loop asks for the tuple it will need.
 constexpr std::size_t kPrefetchDistance = 48;
-constexpr std::size_t kAnnounceDistance = 32;
 
 // `(k, v)`, the key and value as the input's own tokens.
 void push_entry_tuple(OutputSink& out, const EntryTokens& tuple) {
@@ -115,11 +113,6 @@ void push_entries(OutputSink& out, std::span<const EntryTokens> tuples, Position
     }
     if (i + kPrefetchDistance < tuples.size()) {
       __builtin_prefetch(&tuples[position_of(i + kPrefetchDistance)]);
-    }
-    if (i + kAnnounceDistance < tuples.size()) {
-      const EntryTokens& ahead = tuples[position_of(i + kAnnounceDistance)];
-      out.upcoming(ahead.key);
-      if (!ahead.value.is_unit()) out.upcoming(*ahead.value.tokens());
     }
     push_entry_tuple(out, tuples[position_of(i)]);
   }

@@ -41,10 +41,6 @@ class OutputSink {
   virtual void close() = 0;
   // About how many tokens are coming, for a sink that stores them.
   virtual void expect(std::size_t /*tokens*/) {}
-  // `range` will be spliced soon, after the splices announced before it: a
-  // sink that reads the input behind each splice can fetch it ahead, as the
-  // entries come in slot order, at random places of the input.
-  virtual void upcoming(TokenRange /*range*/) {}
 
   // `::`: a joint `:` followed by an alone `:`.
   void path_separator(SpanId span);
@@ -104,9 +100,6 @@ class Regrouper final : public OutputSink {
   void open(Delimiter delimiter, SpanId span) override { next_.open(delimiter, span); }
   void close() override { next_.close(); }
   void expect(std::size_t tokens) override { next_.expect(tokens); }
-  void upcoming(TokenRange range) override {
-    if (first_in(range.first, range.last) == regroups_.size()) next_.upcoming(range);
-  }
 
  private:
   // The index of the first run that starts in the input tokens [first,
