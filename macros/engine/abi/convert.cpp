@@ -79,7 +79,7 @@ bool writes_as_source(const TokenStream& output, std::uint32_t index) {
       return true;
     case TokenKind::Literal:
       // Source text may not read back as one token (`-1i32` is two); the
-      // other forms are written by `literal_source`.
+      // other forms are written by `append_literal_source`.
       return token.form() != LiteralForm::Source;
     case TokenKind::Open:
       return token.delimiter() != Delimiter::None;

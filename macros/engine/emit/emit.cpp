@@ -168,18 +168,6 @@ void open_wrapper(OutputSink& out, std::string_view type_name) {
   out.punct(':', Spacing::Alone, kCallSite);
 }
 
-// `zuk::<name> { map: <expression> }`
-TokenStream wrap(std::string_view type_name, const TokenStream& expression) {
-  TokenStream out;
-  out.tokens.reserve(expression.tokens.size() + 8);
-  out.text.reserve(expression.text.size() + 16);
-  OutputWriter writer(out);
-  open_wrapper(writer, type_name);
-  write_tokens(expression, 0, expression.size(), writer);
-  writer.close();
-  return out;
-}
-
 std::string_view set_name(TableForm form, KeyMatch match) {
   return form == TableForm::Set ? type_name(match, "Set", "UncasedSet")
                                 : type_name(match, "OrderedSet", "UncasedOrderedSet");
@@ -194,15 +182,6 @@ std::vector<EntryTokens> entry_tokens(std::span<const Entry> entries) {
     tokens.push_back(EntryTokens{entry.key.expr, entry.value});
   }
   return tokens;
-}
-
-TokenStream build_map(std::span<const Entry> entries, const HashState& state, KeyMatch match) {
-  return build_map(entry_tokens(entries), state, match);
-}
-
-TokenStream build_ordered_map(std::span<const Entry> entries, const HashState& state,
-                              KeyMatch match) {
-  return build_ordered_map(entry_tokens(entries), state, match);
 }
 
 void write_table(OutputSink& sink, TableForm form, std::span<const EntryTokens> entries,
@@ -227,30 +206,6 @@ void write_table(OutputSink& sink, TableForm form, std::span<const EntryTokens> 
       return;
   }
   stop("internal error: unknown table form");
-}
-
-TokenStream build_map(std::span<const EntryTokens> entries, const HashState& state,
-                      KeyMatch match) {
-  TokenStream out;
-  OutputWriter writer(out);
-  write_table(writer, TableForm::Map, entries, state, match);
-  return out;
-}
-
-TokenStream build_ordered_map(std::span<const EntryTokens> entries, const HashState& state,
-                              KeyMatch match) {
-  TokenStream out;
-  OutputWriter writer(out);
-  write_table(writer, TableForm::OrderedMap, entries, state, match);
-  return out;
-}
-
-TokenStream wrap_set(const TokenStream& map_expression, KeyMatch match) {
-  return wrap(set_name(TableForm::Set, match), map_expression);
-}
-
-TokenStream wrap_ordered_set(const TokenStream& ordered_map_expression, KeyMatch match) {
-  return wrap(set_name(TableForm::OrderedSet, match), ordered_map_expression);
 }
 
 TokenStream compile_error(const Error& error) {

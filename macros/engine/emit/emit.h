@@ -37,38 +37,19 @@ struct EntryTokens {
 // The four table forms.
 enum class TableForm : std::uint8_t { Map, Set, OrderedMap, OrderedSet };
 
-// The expression of `form` over `entries` and `state`, written to `sink`: the
-// tokens `build_map` or `build_ordered_map` return, a set's wrapped as
-// `wrap_set` or `wrap_ordered_set` wraps it. Same contract as `build_map`;
-// a faulty slot map stops before anything is written.
+// The expression of `form` over `entries` and `state`, written to `sink`:
+//   Map         `zuk::Map { key: Ku64, disps: &[(a, b), ...], entries: &[(k, v), ...], }`,
+//               the entries in slot order;
+//   OrderedMap  `zuk::OrderedMap { key: .., disps: .., idxs: &[p, ...], entries: .., }`,
+//               the entries in source order and `idxs` leading from each slot
+//               to its entry;
+//   Set         `zuk::Set { map: <the Map expression> }`, every value `()`;
+//   OrderedSet  `zuk::OrderedSet { map: <the OrderedMap expression> }`.
+// `state` must have been generated from exactly `entries`, in this order; a
+// slot map that is not a permutation of the entry positions is an internal
+// fault and stops the invocation before anything is written.
 void write_table(OutputSink& sink, TableForm form, std::span<const EntryTokens> entries,
                  const HashState& state, KeyMatch match);
-
-// `zuk::Map { key: Ku64, disps: &[(a, b), ...], entries: &[(k, v), ...], }`,
-// the entries in slot order. `state` must have been generated from exactly
-// `entries`, in this order; a slot map that is not a permutation of the
-// entry positions is an internal fault and stops the invocation.
-[[nodiscard]] TokenStream build_map(std::span<const Entry> entries, const HashState& state,
-                                    KeyMatch match = KeyMatch::Exact);
-[[nodiscard]] TokenStream build_map(std::span<const EntryTokens> entries, const HashState& state,
-                                    KeyMatch match = KeyMatch::Exact);
-
-// `zuk::OrderedMap { key: .., disps: .., idxs: &[p, ...], entries: .., }`, the
-// entries in source order and `idxs` leading from each slot to its entry.
-// Same contract as `build_map`.
-[[nodiscard]] TokenStream build_ordered_map(std::span<const Entry> entries, const HashState& state,
-                                            KeyMatch match = KeyMatch::Exact);
-[[nodiscard]] TokenStream build_ordered_map(std::span<const EntryTokens> entries,
-                                            const HashState& state,
-                                            KeyMatch match = KeyMatch::Exact);
-
-// `zuk::Set { map: <map expression> }`.
-[[nodiscard]] TokenStream wrap_set(const TokenStream& map_expression,
-                                   KeyMatch match = KeyMatch::Exact);
-
-// `zuk::OrderedSet { map: <ordered map expression> }`.
-[[nodiscard]] TokenStream wrap_ordered_set(const TokenStream& ordered_map_expression,
-                                           KeyMatch match = KeyMatch::Exact);
 
 // `core::compile_error! { "message" }`: the path and `!` carry the error's
 // start span, the brace group and the string its end span, so the host

@@ -26,6 +26,48 @@ std::string_view suffix_of(LiteralForm form) {
   return {};
 }
 
+// Appends `value` as the source text of a Rust string literal to `quoted`,
+// escaped the way the host's `Literal::string` does it.
+void append_quoted(std::string_view value, std::string& quoted) {
+  constexpr std::string_view kHex = "0123456789abcdef";
+  quoted.push_back('"');
+  for (const char ch : value) {
+    const auto byte = static_cast<unsigned char>(ch);
+    switch (ch) {
+      case '"':
+        quoted.append("\\\"");
+        break;
+      case '\\':
+        quoted.append("\\\\");
+        break;
+      case '\n':
+        quoted.append("\\n");
+        break;
+      case '\r':
+        quoted.append("\\r");
+        break;
+      case '\t':
+        quoted.append("\\t");
+        break;
+      case '\0':
+        quoted.append("\\0");
+        break;
+      default:
+        if (byte < 0x20 || byte == 0x7f) {
+          quoted.append("\\u{");
+          if (byte >= 0x10) {
+            quoted.push_back(kHex[byte >> 4]);
+          }
+          quoted.push_back(kHex[byte & 0xf]);
+          quoted.push_back('}');
+        } else {
+          quoted.push_back(ch);
+        }
+    }
+  }
+  quoted.push_back('"');
+}
+
 }  // namespace
 
 void OutputSink::path_separator(SpanId span) {
@@ -158,12 +200,6 @@ void write_tokens(const TokenStream& stream, std::uint32_t first, std::uint32_t 
   }
 }
 
-std::string literal_source(const TokenStream& stream, const Token& token) {
-  std::string source;
-  append_literal_source(stream, token, source);
-  return source;
-}
-
 void append_literal_source(const TokenStream& stream, const Token& token, std::string& source) {
   const std::string_view text = stream.text_of(token);
   const LiteralForm form = token.form();
@@ -172,53 +208,6 @@ void append_literal_source(const TokenStream& stream, const Token& token, std::s
   } else {
     source.append(text).append(suffix_of(form));
   }
-}
-
-std::string quote_string(std::string_view value) {
-  std::string quoted;
-  quoted.reserve(value.size() + 2);
-  append_quoted(value, quoted);
-  return quoted;
-}
-
-void append_quoted(std::string_view value, std::string& quoted) {
-  constexpr std::string_view kHex = "0123456789abcdef";
-  quoted.push_back('"');
-  for (const char ch : value) {
-    const auto byte = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '"':
-        quoted.append("\\\"");
-        break;
-      case '\\':
-        quoted.append("\\\\");
-        break;
-      case '\n':
-        quoted.append("\\n");
-        break;
-      case '\r':
-        quoted.append("\\r");
-        break;
-      case '\t':
-        quoted.append("\\t");
-        break;
-      case '\0':
-        quoted.append("\\0");
-        break;
-      default:
-        if (byte < 0x20 || byte == 0x7f) {
-          quoted.append("\\u{");
-          if (byte >= 0x10) {
-            quoted.push_back(kHex[byte >> 4]);
-          }
-          quoted.push_back(kHex[byte & 0xf]);
-          quoted.push_back('}');
-        } else {
-          quoted.push_back(ch);
-        }
-    }
-  }
-  quoted.push_back('"');
 }
 
 }  // namespace zuk

@@ -114,16 +114,8 @@ class Regrouper final : public OutputSink {
   std::vector<std::uint32_t> open_;
 };
 
-// The Rust source text of a literal token: `12u64`, `"message"`, or the
-// source text itself.
-[[nodiscard]] std::string literal_source(const TokenStream& stream, const Token& token);
-// The same, appended to `source`.
+// Appends the Rust source text of a literal token to `source`: `12u64`,
+// `"message"`, or the source text itself.
 void append_literal_source(const TokenStream& stream, const Token& token, std::string& source);
-
-// `value` as the source text of a Rust string literal, escaped the way the
-// host's `Literal::string` does it.
-[[nodiscard]] std::string quote_string(std::string_view value);
-// The same, appended to `quoted`.
-void append_quoted(std::string_view value, std::string& quoted);
 
 }  // namespace zuk

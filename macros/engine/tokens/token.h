@@ -15,8 +15,6 @@
 // value, digits of a suffixed integer).
 #pragma once
 
-#include <array>
-#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -256,12 +254,6 @@ class TokenStream {
     token.b_ = size;
     token.span_ = span;
     return this->size() - 1;
-  }
-  // A suffixed decimal literal: `form` is U64, U32 or Usize.
-  std::uint32_t push_integer(LiteralForm form, std::uint64_t value, SpanId span) {
-    std::array<char, 20> digits{};  // any 64-bit value
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    return push_literal({digits.data(), result.ptr}, span, form);
   }
   std::uint32_t open_group(Delimiter delimiter, SpanId open_span, SpanId whole_span) {
     Token& token = tokens.emplace_back();

@@ -390,7 +390,7 @@ TEST(Abi, OnlyGroupsThatReadBackExactlyGoOutAsText) {
        [](TokenStream& out) {
          out.push_ident("a", kCallSite, true);
          out.push_path_separator(kCallSite);
-         out.push_integer(LiteralForm::U32, 7, kCallSite);
+         out.push_literal("7", kCallSite, LiteralForm::U32);
          out.push_literal("q\"", kCallSite, LiteralForm::String);
          out.push_punct('-', Spacing::Joint, kCallSite);
          out.push_punct('>', Spacing::Alone, kCallSite);

@@ -20,6 +20,14 @@ using testing::dump;
 
 constexpr std::uint64_t kFirstCandidate = 12913932095322966823ULL;
 
+// The expression of `form` over `entries` and `state`, stored.
+TokenStream table(TableForm form, std::span<const Entry> entries, const HashState& state) {
+  TokenStream out;
+  OutputWriter writer(out);
+  write_table(writer, form, entry_tokens(entries), state, KeyMatch::Exact);
+  return out;
+}
+
 // An input stream built by hand, one entry at a time, with a distinct span
 // per input token so a splice can never pass for a created token.
 struct Input {
@@ -133,8 +141,9 @@ TEST(Emit, MapAndOrderedMapTokenForToken) {
   };
   for (const FormCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(dump(build_map(c.input.entries, c.state), c.input.stream), c.map);
-    EXPECT_EQ(dump(build_ordered_map(c.input.entries, c.state), c.input.stream), c.ordered_map);
+    EXPECT_EQ(dump(table(TableForm::Map, c.input.entries, c.state), c.input.stream), c.map);
+    EXPECT_EQ(dump(table(TableForm::OrderedMap, c.input.entries, c.state), c.input.stream),
+              c.ordered_map);
   }
 }
 
@@ -143,11 +152,11 @@ TEST(Emit, SetsWrapTheMapFormsAndGiveUnitValues) {
   input.add_key({"\"a\""});
   input.add_key({"\"b\""});
   const HashState state{kFirstCandidate, {{0, 0}}, {1, 0}};
-  EXPECT_EQ(dump(wrap_set(build_map(input.entries, state)), input.stream),
+  EXPECT_EQ(dump(table(TableForm::Set, input.entries, state), input.stream),
             "zuk :: Set { map : zuk :: Map { key : 12913932095322966823u64 , "
             "disps : & [ ( 0u32 , 0u32 ) ] , entries : & [ ( «\"b\"» , ( ) ) , ( «\"a\"» , ( ) ) ] "
             ", } }");
-  EXPECT_EQ(dump(wrap_ordered_set(build_ordered_map(input.entries, state)), input.stream),
+  EXPECT_EQ(dump(table(TableForm::OrderedSet, input.entries, state), input.stream),
             "zuk :: OrderedSet { map : zuk :: OrderedMap { key : 12913932095322966823u64 , "
             "disps : & [ ( 0u32 , 0u32 ) ] , idxs : & [ 1usize , 0usize ] , "
             "entries : & [ ( «\"a\"» , ( ) ) , ( «\"b\"» , ( ) ) ] , } }");
@@ -185,10 +194,10 @@ TEST(Emit, ShapeHoldsForEverySize) {
       set_input.add_key({std::to_string(i) + "u32"});
       state.map.push_back(n - 1 - i);
     }
-    const TokenStream map = build_map(map_input.entries, state);
-    const TokenStream ordered = build_ordered_map(map_input.entries, state);
-    const TokenStream set = wrap_set(build_map(set_input.entries, state));
-    const TokenStream ordered_set = wrap_ordered_set(build_ordered_map(set_input.entries, state));
+    const TokenStream map = table(TableForm::Map, map_input.entries, state);
+    const TokenStream ordered = table(TableForm::OrderedMap, map_input.entries, state);
+    const TokenStream set = table(TableForm::Set, set_input.entries, state);
+    const TokenStream ordered_set = table(TableForm::OrderedSet, set_input.entries, state);
 
     struct Shape {
       const TokenStream& output;
@@ -229,10 +238,9 @@ TEST(Emit, SlotMapThatIsNotAPermutationStops) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const HashState state{kFirstCandidate, {{0, 0}}, c.map};
-    using Build = TokenStream (*)(std::span<const Entry>, const HashState&, KeyMatch);
-    for (const Build build : {Build{&build_map}, Build{&build_ordered_map}}) {
+    for (const TableForm form : {TableForm::Map, TableForm::OrderedMap}) {
       try {
-        (void)build(input.entries, state, KeyMatch::Exact);
+        (void)table(form, input.entries, state);
         ADD_FAILURE() << "no stop";
       } catch (const Stop& stopped) {
         EXPECT_TRUE(stopped.message().starts_with("internal error: ")) << stopped.message();
@@ -269,7 +277,7 @@ TEST(Emit, StringLiteralsAreEscaped) {
       {"ünïcode ✓", "\"ünïcode ✓\""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(quote_string(c.value), c.quoted);
+    EXPECT_EQ(testing::quoted(c.value), c.quoted);
   }
 }
 

@@ -187,7 +187,7 @@ TEST(Pipeline, AnErrorIsTheCompileErrorFormAlone) {
     SCOPED_TRACE(c.source);
     const TokenStream input = testing::lex_ok(c.source).stream;
     const TokenStream out = expand(c.kind, input);
-    EXPECT_EQ(dump(out, input), "core :: compile_error ! { " + quote_string(c.message) + " }");
+    EXPECT_EQ(dump(out, input), "core :: compile_error ! { " + testing::quoted(c.message) + " }");
     const std::optional<Error> error = error_of(c.kind, input);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message, c.message);

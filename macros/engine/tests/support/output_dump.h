@@ -33,7 +33,7 @@ inline std::string dump(const TokenStream& stream, const TokenStream& input,
         out.push_back(token.punct());
         break;
       case TokenKind::Literal:
-        out.append(literal_source(stream, token));
+        append_literal_source(stream, token, out);
         break;
       case TokenKind::Open:
       case TokenKind::Close: {
@@ -87,6 +87,15 @@ inline std::uint32_t count_trees(const TokenStream& output, std::uint32_t begin,
     ++count;
   }
   return count;
+}
+
+// `value` as the source text of a string literal, as emission writes it.
+inline std::string quoted(std::string_view value) {
+  TokenStream stream;
+  stream.push_literal(value, kCallSite, LiteralForm::String);
+  std::string out;
+  append_literal_source(stream, stream.tokens[0], out);
+  return out;
 }
 
 }  // namespace zuk::testing
