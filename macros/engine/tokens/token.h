@@ -24,7 +24,8 @@
 #include "zuk/shared/stop.h"
 
 // Whether each accessor checks that the token is of a kind that has the
-// field it reads; reading another kind's field is an internal fault.
+// field it reads; reading another kind's field is an internal fault. On in
+// every build: the checks cost a few tenths of a percent of an expansion.
 #ifndef ZUK_CHECK_TOKEN_KINDS
 #define ZUK_CHECK_TOKEN_KINDS 1
 #endif
@@ -143,14 +144,14 @@ class Token {
     check(is_delimiter(), "whole span");
     return b_;
   }
-  // Every field the same, those of the kind and the rest.
-  friend bool operator==(const Token&, const Token&) = default;
-
   // Splice and Parenthesized: the input tokens it stands for.
   [[nodiscard]] TokenRange spliced() const {
     check(is_splice(), "splice");
     return {a_, b_};
   }
+
+  // Every field the same, those of the kind and the rest.
+  friend bool operator==(const Token&, const Token&) = default;
 
  private:
   friend class TokenStream;
