@@ -25,7 +25,8 @@
 
 // Whether each accessor checks that the token is of a kind that has the
 // field it reads; reading another kind's field is an internal fault. On in
-// every build: the checks cost a few tenths of a percent of an expansion.
+// every build: in the plug-in's, they cost under one percent of an
+// expansion's instructions.
 #ifndef ZUK_CHECK_TOKEN_KINDS
 #define ZUK_CHECK_TOKEN_KINDS 1
 #endif
@@ -84,68 +85,72 @@ namespace internal {
 // One token, 16 bytes: a big table's input and output have several million.
 // Each kind has its own fields, which share their storage with the other
 // kinds'; an accessor reads a field only of a kind that has it. Tokens are
-// built by `TokenStream`.
+// built by `TokenStream`. The accessors are always inlined: the plug-in's
+// engine is built at -Og, where a call per field read costs more than the
+// read and its check.
 class Token {
  public:
-  [[nodiscard]] TokenKind kind() const { return kind_; }
-  [[nodiscard]] bool is(TokenKind kind) const { return kind_ == kind; }
+  Token() = default;
+
+  [[nodiscard, gnu::always_inline]] TokenKind kind() const { return kind_; }
+  [[nodiscard, gnu::always_inline]] bool is(TokenKind kind) const { return kind_ == kind; }
   // Open or Close.
-  [[nodiscard]] bool is_delimiter() const {
+  [[nodiscard, gnu::always_inline]] bool is_delimiter() const {
     return static_cast<unsigned>(kind_) - static_cast<unsigned>(TokenKind::Open) < 2;
   }
   // Splice or Parenthesized.
-  [[nodiscard]] bool is_splice() const { return kind_ >= TokenKind::Splice; }
+  [[nodiscard, gnu::always_inline]] bool is_splice() const { return kind_ >= TokenKind::Splice; }
 
   // The token's span. An input Open or Close: its delimiter's span; an
   // output Open or Close: the whole group's. A splice has none of its own
   // and gives the call site.
-  [[nodiscard]] SpanId span() const { return span_; }
+  [[nodiscard, gnu::always_inline]] SpanId span() const { return span_; }
   // Punct: the character (always ASCII in Rust's token model).
-  [[nodiscard]] char punct() const {
+  [[nodiscard, gnu::always_inline]] char punct() const {
     check(kind_ == TokenKind::Punct, "punct");
     return punct_;
   }
   // Punct: whether it glues to the following punctuation (`=>`, `::`).
-  [[nodiscard]] Spacing spacing() const {
+  [[nodiscard, gnu::always_inline]] Spacing spacing() const {
     check(kind_ == TokenKind::Punct, "spacing");
     return static_cast<Spacing>(flag_);
   }
   // Ident: written as `r#name`; the text holds `name` alone.
-  [[nodiscard]] bool raw() const {
+  [[nodiscard, gnu::always_inline]] bool raw() const {
     check(kind_ == TokenKind::Ident, "raw");
     return flag_ != 0;
   }
   // Literal: how its text reads.
-  [[nodiscard]] LiteralForm form() const {
+  [[nodiscard, gnu::always_inline]] LiteralForm form() const {
     check(kind_ == TokenKind::Literal, "form");
     return static_cast<LiteralForm>(flag_);
   }
   // Ident and Literal: the slice of the stream's text holding the text.
-  [[nodiscard]] std::uint32_t text_begin() const {
+  [[nodiscard, gnu::always_inline]] std::uint32_t text_begin() const {
     check(has_text(), "text");
     return a_;
   }
-  [[nodiscard]] std::uint32_t text_size() const {
+  [[nodiscard, gnu::always_inline]] std::uint32_t text_size() const {
     check(has_text(), "text");
     return b_;
   }
   // Open and Close: the group's delimiter.
-  [[nodiscard]] Delimiter delimiter() const {
+  [[nodiscard, gnu::always_inline]] Delimiter delimiter() const {
     check(is_delimiter(), "delimiter");
     return delimiter_;
   }
   // Open: index of the matching Close. Close: index of the matching Open.
-  [[nodiscard]] std::uint32_t partner() const {
+  [[nodiscard, gnu::always_inline]] std::uint32_t partner() const {
     check(is_delimiter(), "partner");
     return a_;
   }
   // Open and Close: the span of the whole group, delimiters included.
-  [[nodiscard]] SpanId whole_span() const {
+  [[nodiscard, gnu::always_inline]] SpanId whole_span() const {
     check(is_delimiter(), "whole span");
     return b_;
   }
   // Splice and Parenthesized: the input tokens it stands for.
-  [[nodiscard]] TokenRange spliced() const {
+  [[nodiscard, gnu::always_inline]] TokenRange spliced() const {
     check(is_splice(), "splice");
     return {a_, b_};
   }
@@ -156,10 +161,16 @@ class Token {
  private:
   friend class TokenStream;
 
-  [[nodiscard]] bool has_text() const {
+  // The fields every kind has and the two of the kind; the builders set
+  // the delimiter and the character themselves.
+  [[gnu::always_inline]] constexpr Token(TokenKind kind, std::uint8_t flag, SpanId span,
+                                         std::uint32_t a, std::uint32_t b)
+      : kind_(kind), flag_(flag), span_(span), a_(a), b_(b) {}
+
+  [[nodiscard, gnu::always_inline]] bool has_text() const {
     return kind_ == TokenKind::Ident || kind_ == TokenKind::Literal;
   }
-  void check(bool has_field, const char* field) const {
+  [[gnu::always_inline]] void check(bool has_field, const char* field) const {
     if constexpr (ZUK_CHECK_TOKEN_KINDS) {
       if (!has_field) [[unlikely]] {
         internal::wrong_token_kind(kind_, field);
@@ -191,7 +202,7 @@ class TokenStream {
   std::string text;
 
   // The text of an identifier or literal; empty for other tokens.
-  [[nodiscard]] std::string_view text_of(const Token& token) const {
+  [[nodiscard, gnu::always_inline]] std::string_view text_of(const Token& token) const {
     if (!token.has_text()) {
       return {};
     }
@@ -200,14 +211,17 @@ class TokenStream {
   [[nodiscard]] std::string_view text_of(std::uint32_t index) const {
     return text_of(tokens[index]);
   }
-  [[nodiscard]] std::uint32_t size() const { return static_cast<std::uint32_t>(tokens.size()); }
+  [[nodiscard, gnu::always_inline]] std::uint32_t size() const {
+    return static_cast<std::uint32_t>(tokens.size());
+  }
 
   // Builders. Groups are opened and closed explicitly; `close_group` links
   // the pair. They do not validate nesting: the lexer, the host adapter and
   // emission produce balanced streams by construction.
-  // Inline because the lexer and emission call them once per token, millions
-  // of times; each fills its token in place (a token built aside and copied
-  // in costs a store-forwarding stall per token).
+  // Inline, down to the token's constructor and the append, because the
+  // lexer and emission call them once per token, millions of times, and the
+  // plug-in's engine is built at -Og, which inlines nothing it is not told
+  // to.
   std::uint32_t push_ident(std::string_view name, SpanId span, bool raw = false) {
     const auto begin = static_cast<std::uint32_t>(text.size());
     text.append(name);
@@ -215,22 +229,14 @@ class TokenStream {
   }
   // The same for a text already in `text`, at [begin, begin + size): the
   // lexer's tokens are slices of the source it copies there once.
-  std::uint32_t push_sliced_ident(std::uint32_t begin, std::uint32_t size, SpanId span, bool raw) {
-    Token& token = tokens.emplace_back();
-    token.kind_ = TokenKind::Ident;
-    token.flag_ = raw ? 1 : 0;
-    token.a_ = begin;
-    token.b_ = size;
-    token.span_ = span;
-    return this->size() - 1;
+  [[gnu::always_inline]] std::uint32_t push_sliced_ident(std::uint32_t begin, std::uint32_t size,
+                                                         SpanId span, bool raw) {
+    return append({TokenKind::Ident, raw ? std::uint8_t{1} : std::uint8_t{0}, span, begin, size});
   }
-  std::uint32_t push_punct(char ch, Spacing spacing, SpanId span) {
-    Token& token = tokens.emplace_back();
-    token.kind_ = TokenKind::Punct;
+  [[gnu::always_inline]] std::uint32_t push_punct(char ch, Spacing spacing, SpanId span) {
+    Token token{TokenKind::Punct, static_cast<std::uint8_t>(spacing), span, 0, 0};
     token.punct_ = ch;
-    token.flag_ = static_cast<std::uint8_t>(spacing);
-    token.span_ = span;
-    return size() - 1;
+    return append(token);
   }
   // `::`: a joint `:` followed by an alone `:`.
   void push_path_separator(SpanId span) {
@@ -241,32 +247,24 @@ class TokenStream {
                              LiteralForm form = LiteralForm::Source) {
     const auto begin = static_cast<std::uint32_t>(text.size());
     text.append(literal_text);
-    const std::uint32_t index =
-        push_sliced_literal(begin, static_cast<std::uint32_t>(literal_text.size()), span);
-    tokens[index].flag_ = static_cast<std::uint8_t>(form);
-    return index;
+    return append({TokenKind::Literal, static_cast<std::uint8_t>(form), span, begin,
+                   static_cast<std::uint32_t>(literal_text.size())});
   }
-  // A literal of source text already in `text` (the form a new token has).
-  std::uint32_t push_sliced_literal(std::uint32_t begin, std::uint32_t size, SpanId span) {
-    static_assert(static_cast<std::uint8_t>(LiteralForm::Source) == 0);
-    Token& token = tokens.emplace_back();
-    token.kind_ = TokenKind::Literal;
-    token.a_ = begin;
-    token.b_ = size;
-    token.span_ = span;
-    return this->size() - 1;
+  // A literal of source text already in `text`.
+  [[gnu::always_inline]] std::uint32_t push_sliced_literal(std::uint32_t begin, std::uint32_t size,
+                                                           SpanId span) {
+    return append(
+        {TokenKind::Literal, static_cast<std::uint8_t>(LiteralForm::Source), span, begin, size});
   }
-  std::uint32_t open_group(Delimiter delimiter, SpanId open_span, SpanId whole_span) {
-    Token& token = tokens.emplace_back();
-    token.kind_ = TokenKind::Open;
+  [[gnu::always_inline]] std::uint32_t open_group(Delimiter delimiter, SpanId open_span,
+                                                  SpanId whole_span) {
+    Token token{TokenKind::Open, 0, open_span, 0, whole_span};
     token.delimiter_ = delimiter;
-    token.span_ = open_span;
-    token.b_ = whole_span;
-    return size() - 1;
+    return append(token);
   }
   // A group the engine makes: its opening, closing and whole spans are all
   // `span`.
-  std::uint32_t open_group(Delimiter delimiter, SpanId span) {
+  [[gnu::always_inline]] std::uint32_t open_group(Delimiter delimiter, SpanId span) {
     return open_group(delimiter, span, span);
   }
   // Sets the whole span of the group opened at `open_index`, once it is
@@ -274,35 +272,24 @@ class TokenStream {
   void set_whole_span(std::uint32_t open_index, SpanId whole_span) {
     tokens[open_index].b_ = whole_span;
   }
-  std::uint32_t close_group(std::uint32_t open_index, SpanId close_span) {
-    const Token& open = tokens[open_index];
-    const Delimiter delimiter = open.delimiter_;
-    const SpanId whole_span = open.b_;
-    Token& token = tokens.emplace_back();  // may move `open`
-    token.kind_ = TokenKind::Close;
-    token.delimiter_ = delimiter;
-    token.span_ = close_span;
-    token.b_ = whole_span;
-    token.a_ = open_index;
-    const std::uint32_t close_index = size() - 1;
+  [[gnu::always_inline]] std::uint32_t close_group(std::uint32_t open_index, SpanId close_span) {
+    Token token{TokenKind::Close, 0, close_span, open_index, tokens[open_index].b_};
+    token.delimiter_ = tokens[open_index].delimiter_;
+    const std::uint32_t close_index = append(token);
     tokens[open_index].a_ = close_index;
     return close_index;
   }
   // Closes a group the engine made, with the span it opened with.
-  std::uint32_t close_group(std::uint32_t open_index) {
+  [[gnu::always_inline]] std::uint32_t close_group(std::uint32_t open_index) {
     return close_group(open_index, tokens[open_index].span_);
   }
   // A Close whose Open is not in the stream, as a consumer writes it that
   // hands the start of a group on before the group ends; its partner is
   // itself.
   std::uint32_t push_close(Delimiter delimiter, SpanId span = kCallSite) {
-    Token& token = tokens.emplace_back();
-    token.kind_ = TokenKind::Close;
+    Token token{TokenKind::Close, 0, span, size(), span};
     token.delimiter_ = delimiter;
-    token.span_ = span;
-    token.b_ = span;
-    token.a_ = size() - 1;
-    return token.a_;
+    return append(token);
   }
   // The input trees [range.first, range.last], moved by the host adapter.
   void push_splice(TokenRange range) { push_spliced(TokenKind::Splice, range); }
@@ -320,24 +307,27 @@ class TokenStream {
   }
 
  private:
-  void push_spliced(TokenKind kind, TokenRange range) {
-    Token& token = tokens.emplace_back();
-    token.kind_ = kind;
-    token.a_ = range.first;
-    token.b_ = range.last;
+  [[gnu::always_inline]] void push_spliced(TokenKind kind, TokenRange range) {
+    append({kind, 0, kCallSite, range.first, range.last});
+  }
+  [[gnu::always_inline]] std::uint32_t append(const Token& token) {
+    tokens.push_back(token);
+    return size() - 1;
   }
 };
 
 // Index one past the token tree that starts at `index` (a group is one tree,
 // and so is a splice, whatever the number of input trees it stands for).
-[[nodiscard]] inline std::uint32_t next_tree(const TokenStream& stream, std::uint32_t index) {
+[[nodiscard, gnu::always_inline]] inline std::uint32_t next_tree(const TokenStream& stream,
+                                                                 std::uint32_t index) {
   const Token& token = stream.tokens[index];
   return token.is(TokenKind::Open) ? token.partner() + 1 : index + 1;
 }
 
 // The span an error uses for the token tree starting or ending at `index`:
 // a group counts as one token and is located by its whole span.
-[[nodiscard]] inline SpanId tree_span(const TokenStream& stream, std::uint32_t index) {
+[[nodiscard, gnu::always_inline]] inline SpanId tree_span(const TokenStream& stream,
+                                                          std::uint32_t index) {
   const Token& token = stream.tokens[index];
   return token.is_delimiter() ? token.whole_span() : token.span();
 }
