@@ -8,8 +8,9 @@
 //! `zuk_shared`'s (`DEP_ZUK_SHARED_INCLUDE`). So every file compiled here
 //! belongs to a package of its own, and the engine is described once.
 //!
-//! The engine's units and the tool's sources compile side by side, each on
-//! a thread of its own. The program's entry is the C++ `main`.
+//! The engine's units and the tool's own sources, as one more unit, compile
+//! side by side, each on a thread of its own. The program's entry is the C++
+//! `main`.
 
 use std::fs;
 use std::path::{Path, PathBuf};
@@ -35,7 +36,11 @@ fn main() {
 
     let mut units: Vec<PathBuf> = std::env::split_paths(&env("DEP_ZUK_ENGINE_UNITS")).collect();
     let tool_list = read(&manifest.join("sources.txt"));
-    units.extend(listed_sources(&tool_list).map(|path| manifest.join(path)));
+    let out_dir = PathBuf::from(env("OUT_DIR"));
+    units.push(write_unity(
+        &out_dir,
+        listed_sources(&tool_list).map(|path| manifest.join(path)),
+    ));
 
     let objects: Vec<PathBuf> = std::thread::scope(|scope| {
         let handles: Vec<_> = units
@@ -64,6 +69,23 @@ fn env(name: &str) -> String {
 fn read(path: &Path) -> String {
     fs::read_to_string(path)
         .unwrap_or_else(|error| panic!("cannot read {}: {error}", path.display()))
+}
+
+/// The tool's sources as one translation unit, `OUT_DIR/tool.cpp`: each
+/// compiled on its own, they parse the engine's headers once each, which
+/// makes a cold build of the package a quarter slower on two cores. The
+/// file is rewritten only when its text changes, so cc does not rebuild it.
+fn write_unity(out_dir: &Path, sources: impl Iterator<Item = PathBuf>) -> PathBuf {
+    let mut text = String::from("// Written by build.rs: zuk-expand's own sources, one unit.\n");
+    for source in sources {
+        text.push_str(&format!("#include \"{}\"\n", source.display()));
+    }
+    let unit = out_dir.join("tool.cpp");
+    if fs::read_to_string(&unit).ok().as_deref() != Some(text.as_str()) {
+        fs::write(&unit, text)
+            .unwrap_or_else(|error| panic!("cannot write {}: {error}", unit.display()));
+    }
+    unit
 }
 
 /// The paths `sources.txt` lists for its one library.
