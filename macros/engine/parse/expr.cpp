@@ -124,7 +124,7 @@ bool Grammar::parse_assoc_rest(Bound min, Restrictions r, std::uint32_t first, E
       continue;
     }
     if (op->kind == OpKind::Range || op->kind == OpKind::RangeIncl) {
-      return parse_range_rest(*op, op_span, r, first, lhs);
+      return parse_range_end(r, op->kind == OpKind::RangeIncl, op_span, first, lhs);
     }
     const bool assign = op->kind == OpKind::Assign || op->kind == OpKind::AssignOp;
     Restrictions rhs_r = assign ? r.struct_only() : r.without_stmt();
@@ -182,10 +182,11 @@ bool Grammar::explain_cast_generics(Cursor scan) {
   return false;
 }
 
-// `a..b`, `a..`, `a..=b` after the operator. Ranges do not associate: the
-// operator loop ends here.
-bool Grammar::parse_range_rest(const BinaryOp& op, SpanId op_span, Restrictions r,
-                               std::uint32_t first, Expr& lhs) {
+// A range's end, after its operator at `op_span`, when one follows (an
+// inclusive range must have one); `out` is the range from `first`. Ranges
+// do not associate: the operator loop ends here.
+bool Grammar::parse_range_end(Restrictions r, bool inclusive, SpanId op_span, std::uint32_t first,
+                              Expr& out) {
   if (at_range_rhs(r)) {
     const std::uint32_t rhs_first = c_.pos();
     if (!parse_outer_attrs()) return false;
@@ -196,10 +197,10 @@ bool Grammar::parse_range_rest(const BinaryOp& op, SpanId op_span, Restrictions 
     if (!parse_assoc(rhs_min, Restrictions{r.no_struct, r.stmt_expr, false}, rhs_first, rhs)) {
       return false;
     }
-  } else if (op.kind == OpKind::RangeIncl) {
+  } else if (inclusive) {
     return fail_at(std::string(messages::kRangeWithoutEnd), op_span, op_span);
   }
-  lhs = Expr{add_other(first), Shape::Range, false};
+  out = Expr{add_other(first), Shape::Range, false};
   return true;
 }
 
@@ -213,21 +214,7 @@ bool Grammar::parse_prefix_range(Restrictions r, std::uint32_t first, Expr& out)
   }
   if (op == "...") return fail(messages::fill(messages::kUnexpectedTokenNamed, {quoted("...")}));
   c_.bump(op.size());
-  if (at_range_rhs(r)) {
-    const std::uint32_t rhs_first = c_.pos();
-    if (!parse_outer_attrs()) return false;
-    Expr rhs;
-    const Bound rhs_min{static_cast<std::uint8_t>(Prec::Range), true};
-    // rustc reads a range's end under the restrictions of the range itself:
-    // at statement start, `a..{}` ends the statement after the block.
-    if (!parse_assoc(rhs_min, Restrictions{r.no_struct, r.stmt_expr, false}, rhs_first, rhs)) {
-      return false;
-    }
-  } else if (op == "..=") {
-    return fail_at(std::string(messages::kRangeWithoutEnd), op_span, op_span);
-  }
-  out = Expr{add_other(first), Shape::Range, false};
-  return true;
+  return parse_range_end(r, op == "..=", op_span, first, out);
 }
 
 bool Grammar::at_range_rhs(Restrictions r) const {

@@ -147,8 +147,8 @@ class Grammar {
   bool parse_assoc_rest(Bound min, Restrictions r, std::uint32_t first, Expr& lhs);
   bool explain_cast_generics(Cursor scan);
   bool explain_cast_postfix();
-  bool parse_range_rest(const BinaryOp& op, SpanId op_span, Restrictions r, std::uint32_t first,
-                        Expr& lhs);
+  bool parse_range_end(Restrictions r, bool inclusive, SpanId op_span, std::uint32_t first,
+                       Expr& out);
   bool parse_prefix_range(Restrictions r, std::uint32_t first, Expr& out);
   bool parse_prefix(Restrictions r, std::uint32_t first, Expr& out);
   bool parse_unary_operand(Restrictions r, Expr& out);
